@@ -1,0 +1,8 @@
+#pragma once
+#include <QStringList>
+
+// True when the arguments ask for the headless converter or its help.
+bool isConvertInvocation(const QStringList &arguments);
+// Runs `tulivo --convert-to txt|rtf|pdf [--outdir DIR] FILE...` or `--help`.
+// Needs a QApplication (any platform, offscreen included). Returns the exit status.
+int runConvertCommand(const QStringList &arguments);

@@ -1,0 +1,21 @@
+#include "StartUp.h"
+
+#include "ConvertCommand.h"
+
+#include <QApplication>
+
+int runTulivo(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (isConvertInvocation(arguments)) {
+        // No display is needed for converting.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return runConvertCommand(arguments);
+    }
+    QApplication app(argc, argv);
+    return app.exec();
+}

@@ -1,0 +1,118 @@
+#include "Form1.h"
+
+#include "CommonDialog.h"
+#include "GlyphFont.h"
+#include "OnScreenKeyboard.h"
+#include "RichTextBox.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+template <typename W>
+W *placed(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+} // namespace
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(" "));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/document.png")));
+    setFont(layoutFont(QStringLiteral("Times New Roman"), 11.25, true));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(grey);
+    // The layout is fixed; the window shows it all when maximized.
+    setMinimumSize(restoredClientSize());
+
+    T1 = placed<RichTextBox>(this, "T1", twipsRect(120, 3360, 11655, 4095));
+    T1->setToolTip(QStringLiteral("Type Here"));
+    T1->setFontSize(15.75);
+
+    Command59 = placed<QPushButton>(this, "Command59", twipsRect(240, 2040, 3855, 495));
+    Command59->setText(QStringLiteral("Space "));
+    Command59->setFont(layoutFont(QStringLiteral("Times New Roman"), 12, true));
+
+    Command65 = placed<QPushButton>(this, "Command65", twipsRect(10920, 2640, 975, 495));
+    Command65->setText(QStringLiteral("Advanced"));
+    Command65->setFont(layoutFont(QStringLiteral("Times New Roman"), 9.75, true));
+
+    Frame1 = placed<QFrame>(this, "Frame1", twipsRect(5520, 240, 5295, 2895));
+    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1->setFont(layoutFont(glyphFontName(), 14.25, true));
+    Frame1->setAutoFillBackground(true);
+
+    buildFindPanel();
+
+    cd1 = new CommonDialog(this);
+
+    load();
+}
+
+Form1::~Form1() = default;
+
+QSize Form1::restoredClientSize() { return twipsSize(4680, 6090); }
+
+void Form1::buildFindPanel()
+{
+    Frame2 = placed<QGroupBox>(this, "Frame2", twipsRect(240, 240, 3855, 2295));
+    Frame2->setTitle(QStringLiteral("Find"));
+    Frame2->setFont(layoutFont(QStringLiteral("Times New Roman"), 12, true));
+    Frame2->setAutoFillBackground(true);
+
+    Label1 = placed<QLabel>(Frame2, "Label1", twipsRect(120, 720, 1830, 255));
+    Label1->setText(QStringLiteral("Enter Word to find"));
+    Label1->adjustSize();
+
+    Text1 = placed<QLineEdit>(Frame2, "Text1", twipsRect(2040, 600, 1695, 375));
+    Text1->setFont(layoutFont(glyphFontName(), 12, true));
+    Text1->setText(QStringLiteral(" "));
+
+    Text2 = placed<QLineEdit>(Frame2, "Text2", twipsRect(360, 1440, 975, 615));
+    Text2->setText(QStringLiteral(" "));
+    Text2->hide();
+
+    Command104 = placed<QPushButton>(Frame2, "Command104", twipsRect(1920, 1320, 855, 495));
+    Command104->setText(QStringLiteral("&Find"));
+    Command104->setToolTip(QStringLiteral("Find the specified word in the current document"));
+
+    Command105 = placed<QPushButton>(Frame2, "Command105", twipsRect(2880, 1320, 855, 495));
+    Command105->setText(QStringLiteral("&Cancel"));
+    Command105->setToolTip(QStringLiteral("Cancel operation"));
+    // TODO(find panel): searching with Find, Enter and Cancel.
+}
+
+void Form1::load()
+{
+    T1->setText(QString());
+    Frame2->hide();
+    Frame1->hide();
+    T1->setFontName(glyphFontName());
+    // The keys, with their tooltips; the panels must lie above them.
+    keyboard_ = new OnScreenKeyboard(this);
+    Frame2->raise();
+    Frame1->raise();
+}
+
+QPushButton *Form1::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // TODO(document files): the save prompt.
+    event->accept();
+}

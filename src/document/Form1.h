@@ -1,0 +1,55 @@
+#pragma once
+// The document window: the on-screen keyboard above, the rich-text box T1
+// below, the Find panel Frame2 and the Advanced panel Frame1 (both hidden
+// at first) lying over the two halves of the keyboard.
+
+#include <QWidget>
+
+class CommonDialog;
+class OnScreenKeyboard;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RichTextBox;
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    RichTextBox *T1 = nullptr;
+    QGroupBox *Frame2 = nullptr; // Find panel
+    QLabel *Label1 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;  // always hidden; holds the search word
+    QPushButton *Command104 = nullptr; // Find
+    QPushButton *Command105 = nullptr; // Cancel
+    QFrame *Frame1 = nullptr;    // Advanced panel
+    QPushButton *Command59 = nullptr;  // space bar
+    QPushButton *Command65 = nullptr;  // Advanced / Close
+    CommonDialog *cd1 = nullptr;
+
+    // A control by its object name ("Command9"), or nullptr.
+    QPushButton *button(const QString &name) const;
+    OnScreenKeyboard *keyboard() const { return keyboard_; }
+
+    // Client area when the window is not maximized.
+    static QSize restoredClientSize();
+
+signals:
+    // Emitted when a close was asked for and the user chose to keep the window.
+    void closeCancelled();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildFindPanel();
+    void load();
+
+    OnScreenKeyboard *keyboard_ = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "OnScreenKeyboard.h"
+
+#include "Form1.h"
+
+OnScreenKeyboard::OnScreenKeyboard(Form1 *form) : QObject(form) {}

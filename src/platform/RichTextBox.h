@@ -1,0 +1,83 @@
+#pragma once
+// The rich-text box: a QTextEdit with the operations the program relies on,
+// under the names the rest of the code uses. A glyph code is the QChar of the
+// same number; nothing is translated anywhere.
+
+#include <QColor>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+class QPrinter;
+
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    // The whole plain text, one character per caret position: a paragraph
+    // break is one '\n'. Unlike toPlainText(), code 160 stays 160.
+    QString Text() const;
+    // Replaces the whole content with unformatted text in the base font.
+    void setText(const QString &text);
+    // Number of caret positions in the document (the length of Text()).
+    int TextLength() const;
+
+    // Insertion point: setting it moves the caret there with nothing selected.
+    int SelStart() const;
+    void setSelStart(int position);
+    int SelLength() const;
+    QString SelText() const;
+    void setSelText(const QString &text);
+
+    // The selection as RTF, and replacing the selection with RTF. Text that
+    // is not RTF is inserted as plain text.
+    QString SelRTF() const;
+    void setSelRTF(const QString &rtf);
+
+    double SelFontSize() const;
+    void setSelFontSize(double points);
+    // A style reads true only when the whole selection carries it.
+    bool SelBold() const;
+    void setSelBold(bool on);
+    bool SelItalic() const;
+    void setSelItalic(bool on);
+    bool SelUnderline() const;
+    void setSelUnderline(bool on);
+    // 0 left, 1 right, 2 centred (3 justified is read from files only).
+    int SelAlignment() const;
+    void setSelAlignment(int alignment);
+    QColor SelColor() const;
+    void setSelColor(const QColor &color);
+
+    // Background of the whole box; belongs to the box, never to the text.
+    QColor BackColor() const;
+    void setBackColor(const QColor &color);
+
+    // Font.Name and Font.Size: the base font of the box, which unformatted
+    // text and what is typed into an empty box take.
+    QString FontName() const;
+    void setFontName(const QString &family);
+    double FontSize() const;
+    void setFontSize(double points);
+    QTextCharFormat baseCharFormat() const;
+
+    // Reads a file (RTF, or plain bytes when it is no RTF) into the box,
+    // replacing its content. On failure the box is unchanged, false is
+    // returned and *error tells why.
+    bool LoadFile(const QString &path, QString *error = nullptr);
+    // Writes the whole content as RTF, atomically: a failed save leaves an
+    // existing file as it was.
+    bool SaveFile(const QString &path, QString *error = nullptr) const;
+    // Prints the selection, or the whole content when nothing is selected.
+    void SelPrint(QPrinter *printer) const;
+
+    // Searches from the caret to the end, ignoring case; selects the match.
+    // Returns the match's position, or -1.
+    int Find(const QString &text);
+    void SetFocus();
+
+private:
+    QFont baseFont_;
+};
