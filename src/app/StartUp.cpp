@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "ConvertCommand.h"
+#include "frmSplash.h"
 
 #include <QApplication>
 
@@ -17,5 +18,9 @@ int runTulivo(int argc, char *argv[])
         return runConvertCommand(arguments);
     }
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tulivo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
+    auto *splash = new frmSplash;
+    splash->show();
     return app.exec();
 }

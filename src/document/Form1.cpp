@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "CommonDialog.h"
+#include "DocumentFiles.h"
 #include "GlyphFont.h"
 #include "OnScreenKeyboard.h"
 #include "RichTextBox.h"
@@ -113,6 +114,8 @@ QPushButton *Form1::button(const QString &name) const
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // TODO(document files): the save prompt.
-    event->accept();
+    if (confirmClose(this))
+        event->accept();
+    else
+        event->ignore();
 }

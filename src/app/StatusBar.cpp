@@ -1,0 +1,30 @@
+#include "StatusBar.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+
+StatusBar::StatusBar(QWidget *parent)
+    : QStatusBar(parent), status_(new QLabel(QStringLiteral("Status"), this)),
+      date_(new QLabel(this)), time_(new QLabel(this)), clock_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("sbStatusBar"));
+    setSizeGripEnabled(false);
+    addWidget(status_, 1);
+    addPermanentWidget(date_);
+    addPermanentWidget(time_);
+    refreshClock();
+    connect(clock_, &QTimer::timeout, this, &StatusBar::refreshClock);
+    clock_->start(1000);
+}
+
+void StatusBar::setSimpleText(const QString &text) { simpleText_ = text; }
+
+void StatusBar::refreshClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    date_->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    time_->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QStatusBar>
+
+class QLabel;
+class QTimer;
+
+// The frame's status bar: a stretching "Status" panel, the date and the time,
+// and a simple-text line for the program's status messages.
+class StatusBar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    QString SimpleText() const { return simpleText_; }
+    void setSimpleText(const QString &text);
+
+    QLabel *statusPanel() const { return status_; }
+    QLabel *datePanel() const { return date_; }
+    QLabel *timePanel() const { return time_; }
+
+private:
+    void refreshClock();
+
+    QLabel *status_;
+    QLabel *date_;
+    QLabel *time_;
+    QTimer *clock_;
+    QString simpleText_;
+};

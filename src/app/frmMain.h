@@ -1,0 +1,99 @@
+#pragma once
+// The main frame: menus, toolbar and status bar around the workspace that
+// holds the document windows.
+
+#include "Command.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <stdexcept>
+
+class CommonDialog;
+class Form1;
+class QActionGroup;
+class QComboBox;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
+class RichTextBox;
+class StatusBar;
+
+// Thrown by a step of the load sequence that cannot go on.
+struct LoadError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Runs the load sequence, then shows the frame maximized. When a step
+    // fails, shows the error message and ends the program; returns false.
+    bool loadAndShow();
+    // The usage counter's step of the load sequence; it throws on failure.
+    void setCounterStep(std::function<void(frmMain &)> step) { counterStep_ = std::move(step); }
+
+    // The action of a menu item by its name ("new", "bol"), or nullptr.
+    QAction *menuItem(const QString &name) const;
+    QAction *toolButton(const QString &key) const;
+
+    // The active child window when it is a document window, else nullptr.
+    Form1 *activeDocument() const;
+    QMdiArea *workspace() const { return mdiArea_; }
+
+    void runCommand(Command command, double value = 0);
+    void tbToolBar_ButtonClick(const QString &key);
+
+    QToolBar *tbToolBar = nullptr;
+    QComboBox *Combo1 = nullptr;
+    RichTextBox *Times = nullptr;
+    StatusBar *sbStatusBar = nullptr;
+    CommonDialog *cd1 = nullptr;
+    QTimer *Timer1 = nullptr; // menu state, every 100 ms
+    QTimer *Timer3 = nullptr; // milestone check, every 2000 ms
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void load();
+
+    Form1 *newDocumentWindow(int &counter);
+
+    // Commands still to be built each have their own place here.
+    void exitProgram();
+    void cut();
+    void copy();
+    void paste();
+    void showFind();
+    void setCharacterSize(double points);
+    void customSize();
+    void setAlignment(int alignment);
+    void chooseBackgroundColor();
+    void chooseTextColor();
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void toggleBar(QWidget *bar, const char *itemName);
+    void showCountWindow();
+    void openHelpPage();
+    void showAbout();
+    void Timer1_Timer();
+    void Timer3_Timer();
+
+    QMdiArea *mdiArea_ = nullptr;
+    QHash<QString, QAction *> menuItems_;
+    QHash<QString, QAction *> toolButtons_;
+    std::function<void(frmMain &)> counterStep_;
+    int newDocumentCounter_ = 0;
+    int newWindowCounter_ = 0;
+    int toolbarNewCounter_ = 0;
+};

@@ -1,0 +1,120 @@
+#include "DocumentFiles.h"
+
+#include "BusyCursor.h"
+#include "CommonDialog.h"
+#include "Form1.h"
+#include "Interaction.h"
+#include "RichTextBox.h"
+
+#include <QDir>
+
+namespace {
+
+const QString &documentFilter()
+{
+    static const QString filter = QStringLiteral("Tulivo Files (*.TLO)|*.TLO");
+    return filter;
+}
+
+void reportFileError(Form1 *document, const QString &what, const QString &path, const QString &reason)
+{
+    interaction().messageBox(document, QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason),
+                             programTitle(), MsgIcon::Critical, MsgButtons::OK);
+}
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// The save dialog on `dialog`, then the save; the same for the Save command
+// and the save prompt.
+SaveOutcome saveThrough(Form1 *document, CommonDialog *dialog)
+{
+    dialog->Filter = documentFilter();
+    dialog->DialogTitle = QStringLiteral("Tulivo: Save Document ");
+    dialog->CancelError = false;
+    dialog->ShowSave();
+    const QString path = dialog->FileName;
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    QString error;
+    bool saved = false;
+    {
+        BusyCursor busy;
+        saved = document->T1->SaveFile(path, &error);
+    }
+    if (!saved) {
+        reportFileError(document, QStringLiteral("Cannot save"), path, error);
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
+}
+
+} // namespace
+
+void openDocument(Form1 *document)
+{
+    if (!document)
+        return;
+    CommonDialog *dialog = document->cd1;
+    dialog->Filter = documentFilter();
+    dialog->DialogTitle = QStringLiteral("Tulivo Open");
+    dialog->CancelError = false;
+    dialog->ShowOpen();
+    const QString path = dialog->FileName;
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool loaded = false;
+    {
+        BusyCursor busy;
+        loaded = document->T1->LoadFile(path, &error);
+    }
+    if (!loaded)
+        reportFileError(document, QStringLiteral("Cannot open"), path, error);
+}
+
+void saveDocument(Form1 *document)
+{
+    if (!document)
+        return;
+    saveThrough(document, document->cd1);
+}
+
+void printDocument(Form1 *document, CommonDialog *dialog)
+{
+    if (!document || !dialog)
+        return;
+    // Any failure is passed over silently; only a cancel stops the command.
+    try {
+        dialog->DialogTitle = QStringLiteral("Print");
+        dialog->CancelError = true;
+        dialog->Flags = 264;
+        if (document->T1->SelLength() != 0)
+            dialog->Flags += 1;
+        dialog->ShowPrinter();
+    } catch (const CommonDialogError &error) {
+        if (error.Number == cdlCancel)
+            return;
+    } catch (...) {
+    }
+    try {
+        BusyCursor busy;
+        document->T1->SelPrint(dialog->hDC());
+    } catch (...) {
+    }
+}
+
+bool confirmClose(Form1 *document)
+{
+    const MsgAnswer answer = interaction().messageBox(
+        document, QStringLiteral("File is not saved. Do you want to save it now ?"),
+        QStringLiteral("Save program"), MsgIcon::Information, MsgButtons::YesNoCancel);
+    switch (answer) {
+    case MsgAnswer::Yes:
+        // A save that fails keeps the window open, so nothing is lost.
+        return saveThrough(document, document->cd1) != SaveOutcome::Failed;
+    case MsgAnswer::Cancel:
+        return false;
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,77 @@
+#include "frmSplash.h"
+
+#include "GlyphFont.h"
+#include "Twips.h"
+#include "frmMain.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+QLabel *orangeLabel(QWidget *parent, const char *name, const QString &text, double points, QPoint twipsAt)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(layoutFont(QStringLiteral("Times New Roman"), points, true));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0xFF, 0x80, 0x00));
+    label->setPalette(p);
+    label->move(twipsToPixels(twipsAt.x()), twipsToPixels(twipsAt.y()));
+    label->adjustSize();
+    return label;
+}
+
+QLabel *pictureBox(QWidget *parent, const char *name, QRect twips)
+{
+    auto *box = new QLabel(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return box;
+}
+} // namespace
+
+frmSplash::frmSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("Tulivo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setFixedSize(twipsSize(7380, 4245));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area = rect();
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
+
+    // TODO(splash artwork): the three pictures.
+    Picture3 = pictureBox(this, "Picture3", QRect(120, 120, 3195, 2160));
+    Picture1 = pictureBox(this, "Picture1", QRect(3600, 1440, 3435, 915));
+    Picture2 = pictureBox(this, "Picture2", QRect(480, 2280, 6300, 2115));
+    Label2 = orangeLabel(this, "Label2", QStringLiteral("3.0"), 15.75, QPoint(6720, 240));
+    Label1 = orangeLabel(this, "Label1", QStringLiteral("Windows 98,XP"), 9.75, QPoint(5880, 720));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+    Timer1->start();
+}
+
+void frmSplash::Timer1_Timer()
+{
+    Timer1->stop();
+    if (mainFrame_)
+        return;
+    mainFrame_ = new frmMain;
+    if (prepare_)
+        prepare_(*mainFrame_);
+    mainFrame_->loadAndShow();
+    close();
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The real binary under a real X server with a window manager: the splash
+# window first, then the main frame maximized, and the program stays up until
+# it is told to quit.
+set -u
+binary=$1
+for tool in Xvfb openbox xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+. "$(dirname "$0")/xvfb-session.sh"
+start_x_session
+
+workdir=$(mktemp -d)
+cd "$workdir"
+"$binary" >"$workdir/out.log" 2>&1 &
+APP_PID=$!
+fail() { echo "FAIL: $*"; cat "$workdir/out.log"; exit 1; }
+
+splash=$(wait_for_window "Tulivo" 10) || fail "no splash window"
+frame=$(wait_for_window "Moravel : Tulivo" 10) || fail "no main frame after the splash"
+sleep 0.5
+xdotool search --onlyvisible --name '^Tulivo$' >/dev/null 2>&1 && fail "splash window still shown"
+xprop -id "$frame" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED || fail "frame is not maximized"
+
+sleep 2
+kill -0 "$APP_PID" 2>/dev/null || fail "program ended by itself"
+
+# Told to quit through the window manager's close (Alt+F4): with no document
+# open the frame closes and the program ends normally.
+xdotool windowactivate --sync "$frame" key --clearmodifiers alt+F4
+for _ in $(seq 1 100); do
+  kill -0 "$APP_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$APP_PID" 2>/dev/null && fail "program did not quit when its frame was closed"
+wait "$APP_PID"; status=$?
+APP_PID=
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "PASS: splash, then maximized frame, then a clean quit"

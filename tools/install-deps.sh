@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever the build, the program and the
+# tests need and this machine lacks. Runs as root, or through sudo.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+  fonts-liberation
+  # smoke tests and screenshots under a real X server
+  xvfb openbox x11-utils xdotool imagemagick
+  # print checks and the interoperability test
+  poppler-utils libreoffice-writer-nogui
+)
+if [ "${1:-}" = "--run-only" ]; then
+  packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
