@@ -144,7 +144,7 @@ void MainFrameTest::toolbarButtonsInOrder()
         if (action->data().toString().isEmpty())
             continue; // the font-name box
         QCOMPARE(action->toolTip(), action->data().toString());
-        QVERIFY2(!action->icon().isNull(), qPrintable(action->data().toString()));
+        QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->data().toString()));
         seen << action->data().toString() + (action->isCheckable() ? "*" : "");
     }
     const QStringList expected = {"New", "Open", "Save", "Print", "|", "|", "Cut", "Copy", "Paste",

@@ -22,10 +22,13 @@ sleep 0.5
 xdotool key --clearmodifiers ctrl+n
 sleep 1
 import -window root "$out/two-documents.png"
-# Window > Cascade through the menu's access keys.
-xdotool key --clearmodifiers alt+w
-sleep 0.3
-xdotool key --clearmodifiers c Return
+# Window > Cascade: the menu titles carry no access keys, so click the menu
+# (fourth in the bar) and walk down to its second item.
+geometry=$(xdotool getwindowgeometry --shell "$frame")
+eval "$geometry"
+xdotool mousemove --window "$frame" 200 10 click 1
+sleep 0.5
+xdotool key Down Down Return
 sleep 1
 import -window root "$out/cascaded.png"
 echo "wrote $out/two-documents.png and $out/cascaded.png"

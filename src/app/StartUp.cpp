@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "ConvertCommand.h"
+#include "Resources.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int runTulivo(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulivo"));
+    ensureResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
     auto *splash = new frmSplash;
     splash->show();

@@ -7,6 +7,7 @@
 #include "Interaction.h"
 #include "MenuTable.h"
 #include "RichTextBox.h"
+#include "Resources.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "Twips.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
@@ -29,6 +31,7 @@ const char *const loadErrorText =
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
+    ensureResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Moravel : Tulivo"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
@@ -102,6 +105,14 @@ void frmMain::buildMenus()
         action->setObjectName(name);
         menuItems_.insert(name, action);
     }
+
+    // Ctrl+F4 closes the active document window, as in other multiple-document
+    // programs; the workspace has no working key for a maximized child.
+    auto *closeChild = new QAction(this);
+    closeChild->setObjectName(QStringLiteral("closeDocument"));
+    closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    connect(closeChild, &QAction::triggered, this, [this] { mdiArea_->closeActiveSubWindow(); });
+    addAction(closeChild);
 }
 
 void frmMain::buildToolbar()
@@ -248,6 +259,12 @@ Form1 *frmMain::newDocumentWindow(int &counter)
     QMdiSubWindow *child = mdiArea_->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowIcon(form->windowIcon());
+    // The child's own menu carries the same key; two owners would cancel each other out.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    for (QAction *item : child->systemMenu()->actions()) {
+        if (item->shortcuts().contains(closeKey))
+            item->setShortcuts({});
+    }
     child->showMaximized();
     mdiArea_->setActiveSubWindow(child);
     return form;

@@ -5,6 +5,7 @@
 #include "GlyphFont.h"
 #include "OnScreenKeyboard.h"
 #include "RichTextBox.h"
+#include "Resources.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,7 @@ W *placed(QWidget *parent, const char *name, QRect geometry)
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
 {
+    ensureResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" "));
     setWindowIcon(QIcon(QStringLiteral(":/icons/document.png")));

@@ -2,6 +2,7 @@
 
 #include "GlyphFont.h"
 #include "Twips.h"
+#include "Resources.h"
 #include "frmMain.h"
 
 #include <QGuiApplication>
@@ -35,6 +36,7 @@ QLabel *pictureBox(QWidget *parent, const char *name, QRect twips)
 frmSplash::frmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    ensureResources();
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Tulivo"));
     setAttribute(Qt::WA_DeleteOnClose);
