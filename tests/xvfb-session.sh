@@ -1,6 +1,7 @@
 # Sourced by the smoke tests and the screenshot script: starts a private X
 # server with a window manager, and stops both on exit.
 start_x_session() {
+  unset QT_QPA_PLATFORM  # the program must talk to this X server
   local fd_file
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
