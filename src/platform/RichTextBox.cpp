@@ -1,5 +1,6 @@
 #include "RichTextBox.h"
 
+#include <QGuiApplication>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,7 +49,9 @@ bool everyRun(const QTextEdit *edit, Fn each)
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(false); // drops from outside come in as plain text
-    baseFont_ = font();
+    // The box's own base font, not one inherited from the window around it.
+    baseFont_ = QGuiApplication::font();
+    setFont(baseFont_);
     document()->setDefaultFont(baseFont_);
 }
 

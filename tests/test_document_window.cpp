@@ -1,0 +1,80 @@
+// The document window's controls: places, sizes, fonts and first state.
+#include "Form1.h"
+#include "RichTextBox.h"
+#include "Twips.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class DocumentWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void controlGeometry_data();
+    void controlGeometry();
+    void fontsAndTexts();
+};
+
+void DocumentWindowTest::controlGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::newRow("T1") << "T1" << QRect(120, 3360, 11655, 4095);
+    QTest::newRow("Frame2") << "Frame2" << QRect(240, 240, 3855, 2295);
+    QTest::newRow("Frame1") << "Frame1" << QRect(5520, 240, 5295, 2895);
+    QTest::newRow("Command59") << "Command59" << QRect(240, 2040, 3855, 495);
+    QTest::newRow("Command65") << "Command65" << QRect(10920, 2640, 975, 495);
+    QTest::newRow("Text1") << "Text1" << QRect(2040, 600, 1695, 375);
+    QTest::newRow("Text2") << "Text2" << QRect(360, 1440, 975, 615);
+    QTest::newRow("Command104") << "Command104" << QRect(1920, 1320, 855, 495);
+    QTest::newRow("Command105") << "Command105" << QRect(2880, 1320, 855, 495);
+}
+
+void DocumentWindowTest::controlGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    Form1 form;
+    QWidget *control = form.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+void DocumentWindowTest::fontsAndTexts()
+{
+    Form1 form;
+    const auto checkFont = [](const QFont &font, const QString &family, double points, bool bold) {
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.bold(), bold);
+    };
+    checkFont(form.font(), "Times New Roman", 11.25, true);
+    checkFont(form.T1->document()->defaultFont(), "Ombrita", 15.75, false);
+    checkFont(form.Frame2->font(), "Times New Roman", 12, true);
+    checkFont(form.Text1->font(), "Ombrita", 12, true);
+    checkFont(form.Frame1->font(), "Ombrita", 14.25, true);
+    checkFont(form.Command59->font(), "Times New Roman", 12, true);
+    checkFont(form.Command65->font(), "Times New Roman", 9.75, true);
+
+    QCOMPARE(form.windowTitle(), QString(" "));
+    QCOMPARE(form.Frame2->title(), QString("Find"));
+    QCOMPARE(form.Frame1->frameShape(), QFrame::NoFrame);
+    QCOMPARE(form.Label1->text(), QString("Enter Word to find"));
+    QCOMPARE(form.Label1->pos(), twipsRect(120, 720, 0, 0).topLeft());
+    QCOMPARE(form.Text1->text(), QString(" "));
+    QCOMPARE(form.Text2->text(), QString(" "));
+    QVERIFY(form.Text2->isHidden());
+    QCOMPARE(form.Command104->text(), QString("&Find"));
+    QCOMPARE(form.Command104->toolTip(), QString("Find the specified word in the current document"));
+    QCOMPARE(form.Command105->text(), QString("&Cancel"));
+    QCOMPARE(form.Command105->toolTip(), QString("Cancel operation"));
+    QCOMPARE(form.Command65->toolTip(), QString());
+    QCOMPARE(Form1::restoredClientSize(), twipsSize(4680, 6090));
+}
+
+QTEST_MAIN(DocumentWindowTest)
+#include "test_document_window.moc"
