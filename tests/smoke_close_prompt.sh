@@ -4,17 +4,10 @@
 # No lets it close.
 set -u
 binary=$1
-for tool in Xvfb openbox xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
 . "$(dirname "$0")/xvfb-session.sh"
+require_x_tools
 start_x_session
-
-workdir=$(mktemp -d)
-cd "$workdir"
-"$binary" >"$workdir/out.log" 2>&1 &
-APP_PID=$!
-fail() { echo "FAIL: $*"; cat "$workdir/out.log"; exit 1; }
+launch_program "$binary"
 
 frame=$(wait_for_window "Moravel : Tulivo" 15) || fail "no main frame"
 xdotool windowactivate --sync "$frame"

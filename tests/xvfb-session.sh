@@ -1,5 +1,25 @@
 # Sourced by the smoke tests and the screenshot script: starts a private X
 # server with a window manager, and stops both on exit.
+
+# Exits the test as skipped when the X tools are missing.
+require_x_tools() {
+  for tool in Xvfb openbox xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  done
+}
+
+# Starts the program from a fresh folder, its output kept for fail().
+launch_program() {
+  APP_DIR=$(mktemp -d)
+  (cd "$APP_DIR" && exec "$1" >"$APP_DIR/out.log" 2>&1) &
+  APP_PID=$!
+}
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${APP_DIR:-}" ] && cat "$APP_DIR/out.log"
+  exit 1
+}
 start_x_session() {
   unset QT_QPA_PLATFORM  # the program must talk to this X server
   local fd_file

@@ -10,10 +10,12 @@
 
 namespace {
 
-const QString &documentFilter()
+// Open and save dialogs share the one filter and never raise on a cancel.
+void prepareFileDialog(CommonDialog *dialog, const QString &title)
 {
-    static const QString filter = QStringLiteral("Tulivo Files (*.TLO)|*.TLO");
-    return filter;
+    dialog->Filter = QStringLiteral("Tulivo Files (*.TLO)|*.TLO");
+    dialog->DialogTitle = title;
+    dialog->CancelError = false;
 }
 
 void reportFileError(Form1 *document, const QString &what, const QString &path, const QString &reason)
@@ -28,9 +30,7 @@ enum class SaveOutcome { Saved, Cancelled, Failed };
 // and the save prompt.
 SaveOutcome saveThrough(Form1 *document, CommonDialog *dialog)
 {
-    dialog->Filter = documentFilter();
-    dialog->DialogTitle = QStringLiteral("Tulivo: Save Document ");
-    dialog->CancelError = false;
+    prepareFileDialog(dialog, QStringLiteral("Tulivo: Save Document "));
     dialog->ShowSave();
     const QString path = dialog->FileName;
     if (path.isEmpty())
@@ -55,9 +55,7 @@ void openDocument(Form1 *document)
     if (!document)
         return;
     CommonDialog *dialog = document->cd1;
-    dialog->Filter = documentFilter();
-    dialog->DialogTitle = QStringLiteral("Tulivo Open");
-    dialog->CancelError = false;
+    prepareFileDialog(dialog, QStringLiteral("Tulivo Open"));
     dialog->ShowOpen();
     const QString path = dialog->FileName;
     if (path.isEmpty())

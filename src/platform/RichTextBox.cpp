@@ -1,5 +1,7 @@
 #include "RichTextBox.h"
 
+#include "Alignment.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTextBlock>
@@ -160,29 +162,12 @@ void RichTextBox::setSelUnderline(bool on)
     mergeSelectionFormat(this, format);
 }
 
-int RichTextBox::SelAlignment() const
-{
-    const Qt::Alignment a = textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignRight)
-        return 1;
-    if (a & Qt::AlignHCenter)
-        return 2;
-    if (a & Qt::AlignJustify)
-        return 3;
-    return 0;
-}
+int RichTextBox::SelAlignment() const { return alignmentCode(textCursor().blockFormat().alignment()); }
 
 void RichTextBox::setSelAlignment(int alignment)
 {
-    Qt::Alignment a = Qt::AlignLeft | Qt::AlignAbsolute;
-    switch (alignment) {
-    case 1: a = Qt::AlignRight | Qt::AlignAbsolute; break;
-    case 2: a = Qt::AlignHCenter; break;
-    case 3: a = Qt::AlignJustify; break;
-    default: break;
-    }
     QTextBlockFormat format;
-    format.setAlignment(a);
+    format.setAlignment(qtAlignment(alignment));
     QTextCursor cursor = textCursor();
     cursor.mergeBlockFormat(format);
 }
