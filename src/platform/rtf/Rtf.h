@@ -2,6 +2,7 @@
 // RTF reading and writing for QTextDocument.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QTextCharFormat>
 
@@ -21,5 +22,16 @@ void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharForma
 // `document`; the whole document when from == 0 and to == -1. Character
 // formats not set explicitly resolve against the document's default font.
 QByteArray writeRtf(const QTextDocument &document, int from = 0, int to = -1);
+
+// Whether `data` is an RTF document (begins with "{\rtf").
+bool isRtf(QByteArrayView data);
+
+// Inserts `text` at the cursor (replacing its selection) in `format`; CR LF,
+// CR and LF each break a paragraph.
+void insertPlainText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
+
+// RTF held as text turned back into its bytes. Characters above 255, which
+// RTF markup cannot hold as bytes, become \u escapes.
+QByteArray toRtfBytes(const QString &rtf);
 
 } // namespace rtf

@@ -1,0 +1,580 @@
+#include "RtfReader.h"
+
+#include "RtfCodepages.h"
+#include "RtfControlWords.h"
+#include "RtfTables.h"
+#include "RtfTokenizer.h"
+
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+// Deeper groups than any writer produces are counted but share their
+// parent's state, so the stack stays small whatever the input.
+constexpr int kMaxGroupDepth = 1000;
+constexpr int kMaxUnicodeSkip = 255;
+constexpr int kMaxHalfPoints = 3276;
+
+enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair };
+
+// Paragraph alignment as the box numbers it: left, right, centred, justified.
+enum Alignment { Left = 0, Right = 1, Center = 2, Justify = 3 };
+
+struct CharState
+{
+    int font = -1;      // -1: none given, the base format's family
+    int halfPoints = 0; // 0: none given, the base format's size
+    int color = 0;      // 0: automatic
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+    bool operator==(const CharState &o) const
+    {
+        return font == o.font && halfPoints == o.halfPoints && color == o.color && bold == o.bold
+            && italic == o.italic && underline == o.underline;
+    }
+    bool operator!=(const CharState &o) const { return !(*this == o); }
+};
+
+struct GroupState
+{
+    CharState chars;
+    Alignment alignment = Left;
+    int unicodeSkip = 1;
+    Destination destination = Destination::Text;
+};
+
+int alignmentOf(Qt::Alignment a)
+{
+    a &= Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignRight)
+        return Right;
+    if (a & Qt::AlignHCenter)
+        return Center;
+    if (a & Qt::AlignJustify)
+        return Justify;
+    return Left;
+}
+
+Qt::Alignment qtAlignment(Alignment a)
+{
+    switch (a) {
+    case Right: return Qt::AlignRight | Qt::AlignAbsolute;
+    case Center: return Qt::AlignHCenter;
+    case Justify: return Qt::AlignJustify;
+    case Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignAbsolute;
+}
+
+class Reader
+{
+public:
+    Reader(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &base)
+        : cursor_(cursor), tokens_(data), base_(base)
+    {
+        stack_.emplace_back();
+        hostBlockFormat_ = cursor.blockFormat();
+        blockAlignment_ = Alignment(alignmentOf(hostBlockFormat_.alignment()));
+    }
+
+    void run();
+
+private:
+    GroupState &state() { return stack_.back(); }
+    Destination destination() const
+    {
+        return overflowSkipFrom_ > 0 ? Destination::Skip : stack_.back().destination;
+    }
+    void skipGroup();
+    // Outside every group means after a closing brace of the document. Text
+    // there is held back: when more groups or control words follow, the brace
+    // came too early and the text is content; when only text follows up to
+    // the end, it is trailing junk and dropped.
+    bool outsideDocument() const { return stack_.size() == 1 && overflowDepth_ == 0; }
+    void releaseHeldText();
+
+    void pushGroup();
+    void popGroup();
+    void control(const ControlWord &word, const Token &token);
+    void textControl(const ControlWord &word, const Token &token);
+    void fontTableControl(const ControlWord &word, const Token &token);
+    void colorTableControl(const ControlWord &word, const Token &token);
+    void enterDestination(const ControlWord &word);
+
+    // Document text
+    void addBytes(QByteArrayView bytes);
+    void addChar(char16_t ch);
+    void addUnicode(int value);
+    bool skipFallback();
+    void paragraph();
+    void beginOutput();
+    void flushBytes();
+    void flushRun();
+    void applyAlignment(Alignment alignment);
+    void finish();
+    QTextCharFormat formatOf(const CharState &chars) const;
+
+    void fontTableBytes(QByteArrayView bytes);
+
+    QTextCursor &cursor_;
+    Tokenizer tokens_;
+    const QTextCharFormat base_;
+    ByteDecoder decoder_;
+
+    std::vector<GroupState> stack_;
+    int overflowDepth_ = 0;
+    int overflowSkipFrom_ = 0; // the overflow depth of a skipped group past the bound; 0: none
+    QByteArray heldText_;
+    bool ignorable_ = false; // \* seen: the next control word names a destination
+    int fallbackLeft_ = 0;   // characters still to skip after \uN
+
+    FontTable fonts_{decoder_};
+    ColorTable colors_;
+    bool codepageGiven_ = false; // \ansicpg seen: \mac, \pc and \pca give way
+
+    // The run being collected: text of one format, not yet inserted.
+    CharState runChars_;
+    QString runText_;
+    QByteArray runBytes_;
+    int runCodepage_ = kDocumentCodepage;
+
+    bool pendingBreak_ = false; // a \par whose break waits for more content
+    Alignment pendingAlignment_ = Left; // of the paragraph that \par ends
+    QTextBlockFormat hostBlockFormat_;  // of the paragraph the insertion began in
+    bool pendingCell_ = false;  // a \cell whose tab waits for the next cell
+    bool breaksInserted_ = false;
+    Alignment blockAlignment_ = Left; // of the paragraph being written
+    bool anyOutput_ = false;
+    Alignment textAlignment_ = Left;
+};
+
+void Reader::run()
+{
+    for (Token token = tokens_.next(); token.type != Token::End; token = tokens_.next()) {
+        const bool wasIgnorable = ignorable_;
+        ignorable_ = false;
+        switch (token.type) {
+        case Token::GroupStart:
+            releaseHeldText();
+            pushGroup();
+            break;
+        case Token::GroupEnd:
+            popGroup();
+            break;
+        case Token::Text:
+            if (outsideDocument()) {
+                heldText_ += token.text;
+                break;
+            }
+            if (wasIgnorable)
+                skipGroup();
+            switch (destination()) {
+            case Destination::Text: addBytes(token.text); break;
+            case Destination::FontTable: fontTableBytes(token.text); break;
+            case Destination::ColorTable: colors_.addBytes(token.text); break;
+            default: break;
+            }
+            break;
+        case Token::HexByte: {
+            const char byte = char(token.byte);
+            if (outsideDocument()) {
+                heldText_ += byte;
+                break;
+            }
+            if (destination() == Destination::Text)
+                addBytes(QByteArrayView(&byte, 1));
+            else if (destination() == Destination::FontTable)
+                fontTableBytes(QByteArrayView(&byte, 1));
+            break;
+        }
+        case Token::ControlWord:
+        case Token::ControlSymbol: {
+            releaseHeldText();
+            const QByteArrayView name = token.type == Token::ControlWord
+                ? token.text
+                : QByteArrayView(&token.symbol, 1);
+            const ControlWord *word = findControlWord(name);
+            if (wasIgnorable && (!word || word->kind != Kind::Destination)) {
+                skipGroup();
+                break;
+            }
+            if (word)
+                control(*word, token);
+            break;
+        }
+        case Token::End:
+            break;
+        }
+    }
+    finish();
+}
+
+void Reader::skipGroup()
+{
+    if (overflowDepth_ == 0)
+        state().destination = Destination::Skip;
+    else if (overflowSkipFrom_ == 0)
+        overflowSkipFrom_ = overflowDepth_;
+}
+
+void Reader::releaseHeldText()
+{
+    if (heldText_.isEmpty())
+        return;
+    if (destination() == Destination::Text)
+        addBytes(heldText_);
+    heldText_.clear();
+}
+
+void Reader::pushGroup()
+{
+    fallbackLeft_ = 0;
+    if (int(stack_.size()) >= kMaxGroupDepth) {
+        ++overflowDepth_;
+        return;
+    }
+    stack_.push_back(stack_.back());
+}
+
+void Reader::popGroup()
+{
+    fallbackLeft_ = 0;
+    if (overflowDepth_ > 0) {
+        if (overflowDepth_ == overflowSkipFrom_)
+            overflowSkipFrom_ = 0;
+        --overflowDepth_;
+        return;
+    }
+    if (stack_.size() <= 1)
+        return; // an extra closing brace
+    const Destination leaving = stack_.back().destination;
+    stack_.pop_back();
+    if (leaving == Destination::FontTable)
+        fonts_.endFont();
+}
+
+void Reader::control(const ControlWord &word, const Token &token)
+{
+    if (word.action == Action::Binary) {
+        // Binary data belongs to pictures and objects, never to text.
+        if (token.hasParameter)
+            tokens_.skipBytes(token.parameter);
+        if (destination() == Destination::Text)
+            skipFallback();
+        return;
+    }
+    if (word.action == Action::Ignorable) {
+        ignorable_ = true;
+        return;
+    }
+    if (destination() == Destination::Skip)
+        return;
+    if (overflowDepth_ > 0 && word.kind != Kind::Symbol && word.action != Action::Unicode) {
+        // Groups past the depth bound share their parent's state: they
+        // change nothing, but a destination without text is still skipped.
+        if (word.kind == Kind::Destination && word.action == Action::Skip)
+            skipGroup();
+        return;
+    }
+    switch (destination()) {
+    case Destination::Text: textControl(word, token); break;
+    case Destination::FontTable: fontTableControl(word, token); break;
+    case Destination::ColorTable: colorTableControl(word, token); break;
+    case Destination::UnicodePair:
+        if (word.action == Action::UnicodePart)
+            state().destination = Destination::Text;
+        break;
+    case Destination::Skip: break;
+    }
+}
+
+void Reader::enterDestination(const ControlWord &word)
+{
+    switch (word.action) {
+    case Action::FontTable: state().destination = Destination::FontTable; break;
+    case Action::ColorTable: state().destination = Destination::ColorTable; break;
+    case Action::Skip: skipGroup(); break;
+    case Action::UnicodePair: state().destination = Destination::UnicodePair; break;
+    default: break; // \fldrslt, \listtext and the like: document text as before
+    }
+}
+
+void Reader::textControl(const ControlWord &word, const Token &token)
+{
+    if (word.kind == Kind::Destination) {
+        enterDestination(word);
+        return;
+    }
+    if (word.kind == Kind::Value && !token.hasParameter)
+        return;
+    const int p = token.parameter;
+    const bool on = !token.hasParameter || p != 0;
+    GroupState &s = state();
+    switch (word.action) {
+    case Action::Character:
+        if (!skipFallback())
+            addChar(word.character);
+        break;
+    case Action::Paragraph:
+        if (!skipFallback())
+            paragraph();
+        break;
+    case Action::Cell:
+        if (!skipFallback()) {
+            beginOutput();
+            pendingCell_ = true;
+        }
+        break;
+    case Action::Row:
+        pendingCell_ = false;
+        paragraph();
+        break;
+    case Action::Unicode: addUnicode(p); break;
+    case Action::UnicodeSkip: s.unicodeSkip = qBound(0, p, kMaxUnicodeSkip); break;
+    case Action::HexByte: skipFallback(); break;
+    case Action::Plain: s.chars = CharState(); break;
+    case Action::Font: s.chars.font = p; break;
+    case Action::FontSize: s.chars.halfPoints = p > 0 ? qMin(p, kMaxHalfPoints) : 0; break;
+    case Action::Bold: s.chars.bold = on; break;
+    case Action::Italic: s.chars.italic = on; break;
+    case Action::Underline: s.chars.underline = on; break;
+    case Action::UnderlineNone: s.chars.underline = false; break;
+    case Action::Color: s.chars.color = colors_.at(p).isValid() ? p : 0; break;
+    case Action::ParagraphDefault: s.alignment = Left; break;
+    case Action::AlignLeft: s.alignment = Left; break;
+    case Action::AlignRight: s.alignment = Right; break;
+    case Action::AlignCenter: s.alignment = Center; break;
+    case Action::AlignJustify: s.alignment = Justify; break;
+    case Action::DefaultFont: fonts_.setDefaultFont(p); break;
+    case Action::AnsiCodepage:
+        if (p > 0) {
+            fonts_.setDocumentCodepage(p);
+            codepageGiven_ = true;
+        }
+        break;
+    case Action::MacCharset:
+    case Action::PcCharset:
+    case Action::PcaCharset:
+        if (!codepageGiven_)
+            fonts_.setDocumentCodepage(word.action == Action::MacCharset ? 10000
+                                       : word.action == Action::PcCharset ? 437
+                                                                          : 850);
+        break;
+    default: break;
+    }
+}
+
+// ---- Font and colour tables ----------------------------------------------
+
+void Reader::fontTableControl(const ControlWord &word, const Token &token)
+{
+    if (word.kind == Kind::Destination) {
+        if (word.action == Action::Skip)
+            skipGroup();
+        return;
+    }
+    if (!token.hasParameter)
+        return;
+    switch (word.action) {
+    case Action::Unicode:
+        fonts_.addNameChar(char16_t(token.parameter & 0xFFFF));
+        fallbackLeft_ = state().unicodeSkip;
+        break;
+    case Action::Font: fonts_.beginFont(token.parameter); break;
+    case Action::FontCharset: fonts_.setCharset(token.parameter); break;
+    case Action::FontCodepage: fonts_.setCodepage(token.parameter); break;
+    default: break;
+    }
+}
+
+void Reader::fontTableBytes(QByteArrayView bytes)
+{
+    if (fallbackLeft_ > 0) {
+        const qsizetype skipped = qMin<qsizetype>(fallbackLeft_, bytes.size());
+        fallbackLeft_ -= int(skipped);
+        bytes = bytes.sliced(skipped);
+    }
+    fonts_.addNameBytes(bytes);
+}
+
+void Reader::colorTableControl(const ControlWord &word, const Token &token)
+{
+    if (word.kind == Kind::Destination) {
+        if (word.action == Action::Skip)
+            skipGroup();
+        return;
+    }
+    if (!token.hasParameter)
+        return;
+    switch (word.action) {
+    case Action::Red: colors_.setRed(token.parameter); break;
+    case Action::Green: colors_.setGreen(token.parameter); break;
+    case Action::Blue: colors_.setBlue(token.parameter); break;
+    default: break;
+    }
+}
+
+// ---- Document text -------------------------------------------------------
+
+QTextCharFormat Reader::formatOf(const CharState &chars) const
+{
+    QTextCharFormat format = base_;
+    if (chars.font >= 0) {
+        const QString family = fonts_.family(chars.font);
+        if (!family.isEmpty())
+            format.setFontFamilies({family});
+    }
+    if (chars.halfPoints > 0)
+        format.setFontPointSize(chars.halfPoints / 2.0);
+    format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(chars.italic);
+    format.setFontUnderline(chars.underline);
+    if (chars.color > 0)
+        format.setForeground(colors_.at(chars.color));
+    return format;
+}
+
+// Skips one character of the fallback text after \uN; true when skipped.
+bool Reader::skipFallback()
+{
+    if (fallbackLeft_ <= 0)
+        return false;
+    --fallbackLeft_;
+    return true;
+}
+
+// Emits what earlier breaks left waiting, and starts a run in the current format.
+void Reader::beginOutput()
+{
+    if (state().chars != runChars_) {
+        flushRun();
+        runChars_ = state().chars;
+    }
+    if (pendingBreak_) {
+        // Breaks go into the run's text: the new paragraph takes the format
+        // of the one before, and the run's character format for its mark.
+        pendingBreak_ = false;
+        applyAlignment(pendingAlignment_);
+        flushBytes();
+        runText_ += QLatin1Char('\n');
+        breaksInserted_ = true;
+    }
+    if (pendingCell_) {
+        pendingCell_ = false;
+        flushBytes();
+        runText_ += QLatin1Char('\t');
+    }
+    textAlignment_ = state().alignment;
+    anyOutput_ = true;
+}
+
+void Reader::addBytes(QByteArrayView bytes)
+{
+    if (fallbackLeft_ > 0) {
+        const qsizetype skipped = qMin<qsizetype>(fallbackLeft_, bytes.size());
+        fallbackLeft_ -= int(skipped);
+        bytes = bytes.sliced(skipped);
+    }
+    if (bytes.isEmpty())
+        return;
+    beginOutput();
+    if (runBytes_.isEmpty())
+        runCodepage_ = fonts_.codepageOf(runChars_.font);
+    runBytes_ += bytes;
+}
+
+void Reader::addChar(char16_t ch)
+{
+    beginOutput();
+    flushBytes();
+    runText_ += QChar(ch);
+}
+
+void Reader::addUnicode(int value)
+{
+    fallbackLeft_ = state().unicodeSkip;
+    if (value < 0)
+        value += 65536;
+    if (value <= 0 || value > 0x10FFFF)
+        return;
+    if (value >= 0xF020 && value <= 0xF0FF && fonts_.codepageOf(state().chars.font) == kBytesAsGlyphs)
+        value -= 0xF000; // a symbol font's private-use code stands for its byte
+    beginOutput();
+    flushBytes();
+    if (value > 0xFFFF) {
+        runText_ += QChar(QChar::highSurrogate(char32_t(value)));
+        runText_ += QChar(QChar::lowSurrogate(char32_t(value)));
+    } else {
+        runText_ += QChar(char16_t(value));
+    }
+}
+
+void Reader::paragraph()
+{
+    pendingCell_ = false;
+    if (pendingBreak_)
+        beginOutput(); // the previous paragraph was empty
+    pendingAlignment_ = state().alignment;
+    pendingBreak_ = true;
+}
+
+void Reader::applyAlignment(Alignment alignment)
+{
+    if (alignment == blockAlignment_)
+        return;
+    flushRun();
+    QTextBlockFormat block = cursor_.blockFormat();
+    block.setAlignment(qtAlignment(alignment));
+    cursor_.setBlockFormat(block);
+    blockAlignment_ = alignment;
+}
+
+void Reader::flushBytes()
+{
+    decoder_.decode(runBytes_, runCodepage_, runText_);
+    runBytes_.clear();
+}
+
+void Reader::flushRun()
+{
+    flushBytes();
+    if (runText_.isEmpty())
+        return;
+    cursor_.insertText(runText_, formatOf(runChars_));
+    runText_.clear();
+}
+
+// The last \par ends the last paragraph and adds no empty one after it.
+// At the end of the document it is the document's last paragraph mark and
+// gives the last paragraph its format. Inside a document the last paragraph
+// read joins the rest of the paragraph the insertion began in, which keeps
+// that paragraph's format.
+void Reader::finish()
+{
+    flushRun();
+    const bool atDocumentEnd = cursor_.atEnd();
+    if (atDocumentEnd) {
+        if (pendingBreak_)
+            applyAlignment(pendingAlignment_);
+        else if (anyOutput_ && (breaksInserted_ || textAlignment_ != Left))
+            applyAlignment(textAlignment_);
+    } else if (breaksInserted_) {
+        cursor_.setBlockFormat(hostBlockFormat_);
+    }
+}
+
+} // namespace
+
+void readRtf(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &baseFormat)
+{
+    Reader(cursor, data, baseFormat).run();
+}
+
+} // namespace rtf

@@ -1,0 +1,130 @@
+#include "RtfTokenizer.h"
+
+#include <limits>
+
+namespace rtf {
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Bytes that end a text run: markup, and line ends and NULs, which RTF text ignores.
+bool endsText(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c == '\0'; }
+
+} // namespace
+
+Token Tokenizer::next()
+{
+    Token token;
+    while (pos_ < data_.size()) {
+        const char c = data_[pos_];
+        switch (c) {
+        case '{':
+            ++pos_;
+            token.type = Token::GroupStart;
+            return token;
+        case '}':
+            ++pos_;
+            token.type = Token::GroupEnd;
+            return token;
+        case '\\':
+            return readControl();
+        case '\r':
+        case '\n':
+        case '\0':
+            ++pos_;
+            continue;
+        default:
+            break;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < data_.size() && !endsText(data_[pos_]))
+            ++pos_;
+        token.type = Token::Text;
+        token.text = data_.sliced(start, pos_ - start);
+        return token;
+    }
+    return token;
+}
+
+Token Tokenizer::readControl()
+{
+    Token token;
+    ++pos_; // the backslash
+    if (pos_ >= data_.size())
+        return token; // a lone backslash at the end: nothing more to read
+    const char c = data_[pos_];
+    if (!isLetter(c)) {
+        ++pos_;
+        if (c == '\'') {
+            const int high = pos_ < data_.size() ? hexValue(data_[pos_]) : -1;
+            const int low = pos_ + 1 < data_.size() ? hexValue(data_[pos_ + 1]) : -1;
+            if (high < 0 || low < 0) {
+                pos_ += high < 0 ? 0 : 1;
+                token.type = Token::ControlSymbol; // damaged \'h: dropped by the reader
+                token.symbol = '\'';
+                return token;
+            }
+            pos_ += 2;
+            token.type = Token::HexByte;
+            token.byte = static_cast<unsigned char>(high * 16 + low);
+            return token;
+        }
+        token.type = Token::ControlSymbol;
+        token.symbol = c == '\r' ? '\n' : c; // backslash + line end is a paragraph
+        return token;
+    }
+
+    const qsizetype start = pos_;
+    while (pos_ < data_.size() && isLetter(data_[pos_]))
+        ++pos_;
+    token.type = Token::ControlWord;
+    token.text = data_.sliced(start, qMin<qsizetype>(pos_ - start, kMaxWordLetters));
+
+    bool negative = false;
+    if (pos_ + 1 < data_.size() && data_[pos_] == '-' && isDigit(data_[pos_ + 1])) {
+        negative = true;
+        ++pos_;
+    }
+    qint64 value = 0;
+    int digits = 0;
+    while (pos_ < data_.size() && isDigit(data_[pos_])) {
+        if (digits < kMaxParameterDigits)
+            value = value * 10 + (data_[pos_] - '0');
+        ++digits;
+        ++pos_;
+    }
+    if (digits > 0) {
+        if (negative)
+            value = -value;
+        value = qBound(qint64(std::numeric_limits<int>::min()), value, qint64(std::numeric_limits<int>::max()));
+        token.hasParameter = true;
+        token.parameter = static_cast<int>(value);
+    }
+    if (pos_ >= data_.size() || (data_[pos_] == '-' && pos_ + 1 == data_.size()))
+        return Token(); // cut off by the end of the data: its parameter may be cut too
+    if (data_[pos_] == ' ')
+        ++pos_; // the delimiting space belongs to the control word
+    return token;
+}
+
+void Tokenizer::skipBytes(qint64 count)
+{
+    if (count <= 0)
+        return;
+    pos_ = qMin<qint64>(data_.size(), pos_ + count);
+}
+
+} // namespace rtf
