@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include "Alignment.h"
+
 #include "RtfCodepages.h"
 #include "RtfControlWords.h"
 #include "RtfTables.h"
@@ -50,29 +52,6 @@ struct GroupState
     Destination destination = Destination::Text;
 };
 
-int alignmentOf(Qt::Alignment a)
-{
-    a &= Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignRight)
-        return Right;
-    if (a & Qt::AlignHCenter)
-        return Center;
-    if (a & Qt::AlignJustify)
-        return Justify;
-    return Left;
-}
-
-Qt::Alignment qtAlignment(Alignment a)
-{
-    switch (a) {
-    case Right: return Qt::AlignRight | Qt::AlignAbsolute;
-    case Center: return Qt::AlignHCenter;
-    case Justify: return Qt::AlignJustify;
-    case Left: break;
-    }
-    return Qt::AlignLeft | Qt::AlignAbsolute;
-}
-
 class Reader
 {
 public:
@@ -81,7 +60,7 @@ public:
     {
         stack_.emplace_back();
         hostBlockFormat_ = cursor.blockFormat();
-        blockAlignment_ = Alignment(alignmentOf(hostBlockFormat_.alignment()));
+        blockAlignment_ = Alignment(alignmentCode(hostBlockFormat_.alignment()));
     }
 
     void run();
@@ -531,7 +510,7 @@ void Reader::applyAlignment(Alignment alignment)
         return;
     flushRun();
     QTextBlockFormat block = cursor_.blockFormat();
-    block.setAlignment(qtAlignment(alignment));
+    block.setAlignment(qtAlignment(int(alignment)));
     cursor_.setBlockFormat(block);
     blockAlignment_ = alignment;
 }

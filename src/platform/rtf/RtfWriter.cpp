@@ -3,6 +3,8 @@
 // font, size, bold, italic, underline and colour; per paragraph its alignment.
 #include "Rtf.h"
 
+#include "Alignment.h"
+
 #include <QColor>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,17 +38,6 @@ struct Paragraph
     std::vector<Run> runs;
 };
 
-int alignmentOf(Qt::Alignment a)
-{
-    a &= Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignRight)
-        return 1;
-    if (a & Qt::AlignHCenter)
-        return 2;
-    if (a & Qt::AlignJustify)
-        return 3;
-    return 0;
-}
 
 // Collects the paragraphs of the range with their formats resolved, and the
 // fonts and colours they use.
@@ -74,7 +65,7 @@ void Collector::collect(int from, int end)
     for (QTextBlock block = document_.findBlock(from); block.isValid() && block.position() <= end;
          block = block.next()) {
         Paragraph paragraph;
-        paragraph.alignment = alignmentOf(block.blockFormat().alignment());
+        paragraph.alignment = alignmentCode(block.blockFormat().alignment());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int start = qMax(from, fragment.position());
