@@ -16,10 +16,12 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -62,6 +64,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     // Restored, the frame's client area is 5400 x 4395 twips, centred.
     resize(twipsSize(5400, 4395));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area(QPoint(), size());
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
 }
 
 frmMain::~frmMain() = default;
