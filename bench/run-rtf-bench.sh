@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# RTF benchmark: builds Release, generates glyph-font documents of 1, 10 and
+# 50 MiB, and for each size reports the load and save time into the rich-text
+# box and the peak memory (bench_rtf, one process per size), the time of
+# `tulivo --convert-to txt`, and, when LibreOffice is installed, the time of
+# `soffice --convert-to txt` on the same file with the ratio between the two.
+#   bench/run-rtf-bench.sh [MB...]          (default: 1 10 50)
+# Environment: BUILD_DIR (default <repo>/build-bench), SOFFICE_TIMEOUT (s, 1800).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+build=${BUILD_DIR:-$repo/build-bench}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1 10 50)
+soffice_timeout=${SOFFICE_TIMEOUT:-1800}
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+if ! log=$(ninja -C "$build" bench_rtf tulivo 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
+
+work=$build/rtf-bench
+mkdir -p "$work/tulivo-out" "$work/lo-out"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+# A private runtime directory, as a login session has one, so Qt stays quiet.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+now() { date +%s.%N; }
+seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
+
+# Whether LibreOffice's text is ours: it begins with a byte order mark, ends
+# every line with a newline and gives a symbol font's bytes as U+F000 + byte.
+compare_script='
+import sys
+ours = open(sys.argv[1], encoding="utf-8").read()
+theirs = open(sys.argv[2], encoding="utf-8-sig").read()
+theirs = "".join(chr(ord(c) - 0xF000) if 0xF000 <= ord(c) <= 0xF0FF else c for c in theirs)
+print("yes" if ours.rstrip("\n") == theirs.rstrip("\n") else "no")
+'
+same_text() { python3 -c "$compare_script" "$1" "$2" 2>/dev/null || echo "?"; }
+
+soffice=$(command -v soffice || true)
+lo_profile=file://$work/lo-profile
+if [ -n "$soffice" ]; then
+  # The first start creates the profile; keep that out of the figures.
+  printf '{\\rtf1 warm up\\par}' >"$work/warmup.rtf"
+  "$soffice" -env:UserInstallation="$lo_profile" --headless --convert-to txt --outdir "$work/lo-out" \
+    "$work/warmup.rtf" >/dev/null 2>&1 || true
+fi
+
+printf '%-6s %8s %8s %8s %9s %10s %7s %9s\n' size load_s save_s peak_mb tulivo_s soffice_s ratio same_txt
+for mb in "${sizes[@]}"; do
+  doc=$work/doc-${mb}MB.rtf
+  [ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
+
+  figures=$("$build/bench/bench_rtf" measure "$doc")
+  field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$figures"; }
+
+  start=$(now)
+  "$build/tulivo" --convert-to txt --outdir "$work/tulivo-out" "$doc"
+  tulivo_s=$(seconds_since "$start")
+
+  soffice_s=- ratio=- same=-
+  if [ -n "$soffice" ]; then
+    start=$(now)
+    if timeout "$soffice_timeout" "$soffice" -env:UserInstallation="$lo_profile" --headless \
+        --convert-to "txt:Text (encoded):UTF8" --outdir "$work/lo-out" "$doc" >/dev/null 2>&1; then
+      soffice_s=$(seconds_since "$start")
+      ratio=$(awk -v a="$soffice_s" -v b="$tulivo_s" 'BEGIN { printf "%.1f", a / b }')
+      same=$(same_text "$work/tulivo-out/doc-${mb}MB.txt" "$work/lo-out/doc-${mb}MB.txt")
+    else
+      soffice_s=timeout
+    fi
+  fi
+  printf '%-6s %8s %8s %8s %9s %10s %7s %9s\n' "${mb}MB" "$(field load_s)" "$(field save_s)" \
+    "$(field peak_mb)" "$tulivo_s" "$soffice_s" "$ratio" "$same"
+  echo "       $figures"
+done

@@ -1,0 +1,60 @@
+// libFuzzer target for the RTF reader: any bytes must load without a crash,
+// hang or leak, and what the writer makes of the result must load again.
+#include "rtf/Rtf.h"
+
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The text of a document as the writer saw it, for the optional round-trip check.
+QString documentText(const QTextDocument &document) { return document.toRawText(); }
+
+QTextCharFormat glyphFormat()
+{
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Ombrita")});
+    format.setFontPointSize(15.75);
+    return format;
+}
+
+// TULIVO_FUZZ_ROUNDTRIP=1 also traps when writing and reading back changes the text.
+const bool checkRoundTrip = qEnvironmentVariableIntValue("TULIVO_FUZZ_ROUNDTRIP") == 1;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*=false");
+    static int argc = 1;
+    static char name[] = "fuzz_rtf_reader";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv); // fonts and text layout need it; lives for the run
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QTextCharFormat base = glyphFormat();
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    rtf::insertRtf(cursor, input, base);
+    const QByteArray written = rtf::writeRtf(document);
+    // A part of the document as well: the selection path of the writer.
+    const int middle = document.characterCount() / 2;
+    (void)rtf::writeRtf(document, middle / 2, middle);
+
+    QTextDocument reread;
+    QTextCursor rereadCursor(&reread);
+    rtf::insertRtf(rereadCursor, written, base);
+    if (checkRoundTrip && documentText(reread) != documentText(document))
+        std::abort();
+    return 0;
+}

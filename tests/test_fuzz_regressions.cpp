@@ -1,0 +1,57 @@
+// Inputs the fuzzer once crashed or hung on: each must now load, be written
+// and load again, and come to an end.
+#include "TestSupport.h"
+#include "rtf/Rtf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+class TestFuzzRegressions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void survives_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir dir(sourceDir() + QStringLiteral("/fuzz/regressions"));
+        const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+        int rows = 0;
+        for (const QFileInfo &file : files) {
+            if (file.fileName() == QLatin1String("README.md"))
+                continue;
+            QTest::newRow(qPrintable(file.fileName())) << file.absoluteFilePath();
+            ++rows;
+        }
+        if (rows == 0)
+            QTest::newRow("none") << QString();
+    }
+    void survives()
+    {
+        QFETCH(QString, path);
+        if (path.isEmpty())
+            QSKIP("fuzz/regressions holds no inputs");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll();
+
+        QTextCharFormat base;
+        base.setFontFamilies({QStringLiteral("Ombrita")});
+        base.setFontPointSize(15.75);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        rtf::insertRtf(cursor, input, base);
+        const QByteArray written = rtf::writeRtf(document);
+        QVERIFY(written.startsWith("{\\rtf"));
+
+        QTextDocument reread;
+        QTextCursor rereadCursor(&reread);
+        rtf::insertRtf(rereadCursor, written, base); // getting here is the test
+    }
+};
+
+QTEST_MAIN(TestFuzzRegressions)
+#include "test_fuzz_regressions.moc"

@@ -1,0 +1,429 @@
+// Documents saved by the program open in LibreOffice with the same text and
+// formatting. LibreOffice converts the saved file to flat ODF text (.fodt),
+// whose styles and spans are read back here character by character.
+#include "RichTextBox.h"
+
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QString glyphFamily = QStringLiteral("Ombrita");
+
+// How a character looks, as far as the program can format it.
+struct Look
+{
+    QString family;
+    double points = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = Qt::black;
+
+    bool operator==(const Look &other) const
+    {
+        // Half points are what RTF stores, so a size may come back rounded to one.
+        return family == other.family && std::abs(points - other.points) <= 0.25 && bold == other.bold
+               && italic == other.italic && underline == other.underline && color == other.color;
+    }
+    QString describe() const
+    {
+        return QStringLiteral("%1 %2pt%3%4%5 %6")
+            .arg(family)
+            .arg(points)
+            .arg(bold ? QStringLiteral(" bold") : QString(), italic ? QStringLiteral(" italic") : QString(),
+                 underline ? QStringLiteral(" underline") : QString(), color.name());
+    }
+};
+
+struct Run
+{
+    QString text;
+    Look look;
+};
+
+struct Paragraph
+{
+    int alignment = 0; // 0 left, 1 right, 2 centred, as SelAlignment counts
+    QList<Run> runs;
+};
+
+QString glyphCodes(int from, int to)
+{
+    QString text;
+    for (int code = from; code <= to; ++code)
+        text += QChar(code);
+    return text;
+}
+
+Look look(const QString &family, double points, const QString &styles = QString(), QColor color = Qt::black)
+{
+    Look result;
+    result.family = family;
+    result.points = points;
+    result.bold = styles.contains(QLatin1Char('b'));
+    result.italic = styles.contains(QLatin1Char('i'));
+    result.underline = styles.contains(QLatin1Char('u'));
+    result.color = color;
+    return result;
+}
+
+// The document after the first paragraph, which is typed in the box's base font.
+QList<Paragraph> formattedParagraphs()
+{
+    const QString sans = QStringLiteral("DejaVu Sans");
+    const QString serif = QStringLiteral("DejaVu Serif");
+    return {
+        {2, {{QStringLiteral("Plain "), look(sans, 12)},
+             {QStringLiteral("bold"), look(sans, 12, QStringLiteral("b"))},
+             {QStringLiteral(" italic"), look(sans, 12, QStringLiteral("i"))},
+             {QStringLiteral(" underlined"), look(sans, 12, QStringLiteral("u"))},
+             {QStringLiteral(" all three"), look(sans, 12, QStringLiteral("biu"))}}},
+        {1, {{QStringLiteral("Red twenty"), look(serif, 20, QString(), QColor(0xc0, 0, 0))},
+             {QStringLiteral(" blue nine and a half"), look(serif, 9.5, QStringLiteral("i"), QColor(0, 0, 0xff))}}},
+        {0, {{glyphCodes(33, 255), look(glyphFamily, 18)}}},
+        {2, {{glyphCodes(0xa1, 0xb0), look(glyphFamily, 24, QStringLiteral("bu"), QColor(0, 0x80, 0))},
+             {QStringLiteral(" tail"), look(sans, 10)}}},
+    };
+}
+
+QTextCharFormat charFormat(const Look &look)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({look.family});
+    format.setFontPointSize(look.points);
+    format.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(look.italic);
+    format.setFontUnderline(look.underline);
+    format.setForeground(look.color);
+    return format;
+}
+
+Qt::Alignment qtAlignment(int alignment)
+{
+    static const Qt::Alignment table[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    return table[alignment];
+}
+
+// One character of LibreOffice's text with how it looks there.
+struct StyledChar
+{
+    QChar ch;
+    Look look;
+};
+
+struct OdfParagraph
+{
+    int alignment = 0;
+    QList<StyledChar> chars;
+    QString text() const
+    {
+        QString result;
+        for (const StyledChar &c : chars)
+            result += c.ch;
+        return result;
+    }
+};
+
+using Properties = QHash<QString, QString>;
+
+// Reads the styles and the body text of a flat ODF text document.
+class FlatOdfReader
+{
+public:
+    bool read(const QString &path, QString *error)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        xml_.setDevice(&file);
+        while (!xml_.atEnd()) {
+            if (xml_.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = xml_.qualifiedName();
+            if (name == u"style:font-face")
+                fontFaces_.insert(attribute("style:name"), unquoted(attribute("svg:font-family")));
+            else if (name == u"style:style" || name == u"style:default-style")
+                readStyle();
+            else if (name == u"text:p" || name == u"text:h")
+                readParagraph();
+        }
+        if (xml_.hasError()) {
+            *error = xml_.errorString();
+            return false;
+        }
+        return true;
+    }
+    const QList<OdfParagraph> &paragraphs() const { return paragraphs_; }
+
+private:
+    struct Style
+    {
+        QString parent;
+        Properties text;
+        Properties paragraph;
+    };
+
+    QString attribute(const char *name) const
+    {
+        return xml_.attributes().value(QLatin1String(name)).toString();
+    }
+    static QString unquoted(QString family)
+    {
+        if (family.size() >= 2 && family.startsWith(QLatin1Char('\'')) && family.endsWith(QLatin1Char('\'')))
+            family = family.mid(1, family.size() - 2);
+        return family;
+    }
+    static Properties attributesOf(const QXmlStreamAttributes &attributes)
+    {
+        Properties properties;
+        for (const QXmlStreamAttribute &a : attributes)
+            properties.insert(a.qualifiedName().toString(), a.value().toString());
+        return properties;
+    }
+
+    void readStyle()
+    {
+        const bool isDefault = xml_.qualifiedName() == u"style:default-style";
+        const QString key = attribute("style:family") + QLatin1Char('/')
+                            + (isDefault ? QString() : attribute("style:name"));
+        Style style;
+        style.parent = attribute("style:parent-style-name");
+        while (xml_.readNextStartElement()) {
+            if (xml_.qualifiedName() == u"style:text-properties")
+                style.text = attributesOf(xml_.attributes());
+            else if (xml_.qualifiedName() == u"style:paragraph-properties")
+                style.paragraph = attributesOf(xml_.attributes());
+            xml_.skipCurrentElement();
+        }
+        styles_.insert(key, style);
+    }
+
+    // Properties of a style with those of its parents and its family's default beneath.
+    void resolve(const QString &family, const QString &name, Properties &text, Properties &paragraph) const
+    {
+        QList<const Style *> chain;
+        for (QString current = name; !current.isEmpty();) {
+            const auto it = styles_.find(family + QLatin1Char('/') + current);
+            if (it == styles_.end())
+                break;
+            chain.prepend(&*it);
+            current = it->parent;
+        }
+        const auto fallback = styles_.find(family + QLatin1Char('/'));
+        if (fallback != styles_.end())
+            chain.prepend(&*fallback);
+        for (const Style *style : chain) {
+            for (auto it = style->text.begin(); it != style->text.end(); ++it)
+                text.insert(it.key(), it.value());
+            for (auto it = style->paragraph.begin(); it != style->paragraph.end(); ++it)
+                paragraph.insert(it.key(), it.value());
+        }
+    }
+
+    Look lookOf(const Properties &p) const
+    {
+        Look look;
+        const QString fontName = p.value(QStringLiteral("style:font-name"));
+        look.family = fontFaces_.value(fontName, unquoted(p.value(QStringLiteral("fo:font-family"), fontName)));
+        look.points = p.value(QStringLiteral("fo:font-size"), QStringLiteral("12pt")).remove(QStringLiteral("pt")).toDouble();
+        const QString weight = p.value(QStringLiteral("fo:font-weight"));
+        look.bold = weight == QLatin1String("bold") || weight.toInt() >= 600;
+        const QString style = p.value(QStringLiteral("fo:font-style"));
+        look.italic = style == QLatin1String("italic") || style == QLatin1String("oblique");
+        const QString underline = p.value(QStringLiteral("style:text-underline-style"), QStringLiteral("none"));
+        look.underline = underline != QLatin1String("none");
+        if (p.contains(QStringLiteral("fo:color")))
+            look.color = QColor(p.value(QStringLiteral("fo:color")));
+        return look;
+    }
+
+    static int alignmentOf(const Properties &paragraph)
+    {
+        const QString align = paragraph.value(QStringLiteral("fo:text-align"));
+        if (align == QLatin1String("end") || align == QLatin1String("right"))
+            return 1;
+        if (align == QLatin1String("center"))
+            return 2;
+        if (align == QLatin1String("justify"))
+            return 3;
+        return 0;
+    }
+
+    void readParagraph()
+    {
+        Properties text;
+        Properties paragraph;
+        resolve(QStringLiteral("paragraph"), attribute("text:style-name"), text, paragraph);
+        OdfParagraph result;
+        result.alignment = alignmentOf(paragraph);
+        readRuns(text, result);
+        paragraphs_.append(result);
+    }
+
+    // The content of the current element, spans nested to any depth.
+    void readRuns(const Properties &inherited, OdfParagraph &paragraph)
+    {
+        const Look current = lookOf(inherited);
+        while (!xml_.atEnd()) {
+            xml_.readNext();
+            if (xml_.isEndElement())
+                return;
+            if (xml_.isCharacters()) {
+                for (QChar ch : xml_.text())
+                    paragraph.chars.append({ch, current});
+            } else if (xml_.isStartElement()) {
+                const QStringView name = xml_.qualifiedName();
+                if (name == u"text:s") {
+                    const int count = qMax(1, attribute("text:c").toInt());
+                    for (int i = 0; i < count; ++i)
+                        paragraph.chars.append({QLatin1Char(' '), current});
+                    xml_.skipCurrentElement();
+                } else if (name == u"text:tab" || name == u"text:line-break") {
+                    paragraph.chars.append({name == u"text:tab" ? QLatin1Char('\t') : QLatin1Char('\n'), current});
+                    xml_.skipCurrentElement();
+                } else {
+                    Properties text = inherited;
+                    Properties unused;
+                    if (name == u"text:span")
+                        resolve(QStringLiteral("text"), attribute("text:style-name"), text, unused);
+                    readRuns(text, paragraph);
+                }
+            }
+        }
+    }
+
+    QXmlStreamReader xml_;
+    QHash<QString, QString> fontFaces_;
+    QHash<QString, Style> styles_;
+    QList<OdfParagraph> paragraphs_;
+};
+
+// A symbol-charset font's bytes come into LibreOffice as U+F000 + byte (its
+// private-use mapping for symbol fonts), so for the glyph font a code of
+// U+F000..U+F0FF stands for the byte itself.
+QChar glyphCodeOf(const StyledChar &c)
+{
+    if (c.look.family == glyphFamily && c.ch.unicode() >= 0xF000 && c.ch.unicode() <= 0xF0FF)
+        return QChar(c.ch.unicode() - 0xF000);
+    return c.ch;
+}
+
+} // namespace
+
+class TestLibreOfficeInterop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        soffice_ = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice_.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QVERIFY(dir_.isValid());
+    }
+
+    void savedDocumentKeepsTextAndFormatting()
+    {
+        // The first paragraph is typed into a document window's box: base font only.
+        Paragraph typed{0, {{glyphCodes(0x41, 0x5a) + glyphCodes(0xe0, 0xee), look(glyphFamily, 15.75)}}};
+        QList<Paragraph> expected = formattedParagraphs();
+        expected.prepend(typed);
+
+        RichTextBox box;
+        box.setFontName(glyphFamily);
+        box.setFontSize(15.75);
+        box.setText(typed.runs.first().text);
+        QTextCursor cursor(box.document());
+        cursor.movePosition(QTextCursor::End);
+        for (const Paragraph &paragraph : formattedParagraphs()) {
+            QTextBlockFormat block;
+            block.setAlignment(qtAlignment(paragraph.alignment));
+            cursor.insertBlock(block);
+            for (const Run &run : paragraph.runs)
+                cursor.insertText(run.text, charFormat(run.look));
+        }
+        const QString saved = dir_.filePath(QStringLiteral("formatted.TLO"));
+        QString error;
+        QVERIFY2(box.SaveFile(saved, &error), qPrintable(error));
+
+        const QString converted = convertWithLibreOffice(saved, QStringLiteral("fodt"));
+        QVERIFY(!converted.isEmpty());
+        FlatOdfReader reader;
+        QVERIFY2(reader.read(converted, &error), qPrintable(error));
+        QList<OdfParagraph> paragraphs = reader.paragraphs();
+        while (!paragraphs.isEmpty() && paragraphs.last().chars.isEmpty())
+            paragraphs.removeLast();
+        QCOMPARE(paragraphs.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            compareParagraph(i, expected.at(i), paragraphs.at(i));
+    }
+
+private:
+    QString convertWithLibreOffice(const QString &path, const QString &format)
+    {
+        // A private profile, so parallel runs and a user's own LibreOffice never meet.
+        const QString profile = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("lo-profile"))).toString();
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(soffice_, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                 QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), dir_.path(), path});
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            qWarning("soffice did not finish in 120 s");
+            return QString();
+        }
+        const QString output = dir_.filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + format);
+        if (!QFile::exists(output)) {
+            qWarning("soffice wrote nothing: %s", process.readAll().constData());
+            return QString();
+        }
+        return output;
+    }
+
+    static void compareParagraph(int index, const Paragraph &expected, const OdfParagraph &actual)
+    {
+        const QByteArray where = "paragraph " + QByteArray::number(index);
+        QVERIFY2(actual.alignment == expected.alignment,
+                 where + ": alignment " + QByteArray::number(actual.alignment));
+        QString expectedText;
+        QList<Look> expectedLooks;
+        for (const Run &run : expected.runs) {
+            expectedText += run.text;
+            for (int i = 0; i < run.text.size(); ++i)
+                expectedLooks.append(run.look);
+        }
+        QString actualText;
+        for (const StyledChar &c : actual.chars)
+            actualText += glyphCodeOf(c);
+        QCOMPARE(actualText, expectedText);
+        for (int i = 0; i < expectedLooks.size(); ++i) {
+            const Look &got = actual.chars.at(i).look;
+            QVERIFY2(got == expectedLooks.at(i),
+                     qPrintable(QStringLiteral("%1, character %2 (U+%3): expected %4, LibreOffice shows %5")
+                                    .arg(QString::fromLatin1(where))
+                                    .arg(i)
+                                    .arg(expectedText.at(i).unicode(), 4, 16, QLatin1Char('0'))
+                                    .arg(expectedLooks.at(i).describe(), got.describe())));
+        }
+    }
+
+    QString soffice_;
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(TestLibreOfficeInterop)
+#include "test_libreoffice_interop.moc"
