@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
+#include "TestSupport.h"
 #include "frmMain.h"
 
 #include <QMdiArea>
@@ -14,23 +15,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 // A frame with one new document window holding `text`.
 struct Workbench
@@ -56,22 +41,6 @@ QString pdfText(const QString &pdf)
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
-
-// Limits how large a file this process may write, so a save fails part-way
-// even for root, whom permission bits do not stop.
-struct FileSizeLimit
-{
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 } // namespace
 
@@ -151,12 +120,12 @@ void DocumentFilesTest::saveUsesTypedNameAndReplaces()
 {
     Workbench w("first");
     const QString plain = w.path("letter"); // typed without an extension
-    writeFile(plain, "old content");
+    writeFileBytes(plain, "old content");
     w.scripted.fileAnswers << plain;
     w.frame.tbToolBar_ButtonClick("Save");
     QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList({"letter"}));
-    QVERIFY(readAll(plain).startsWith("{\\rtf1"));
-    QVERIFY(readAll(plain).contains("first"));
+    QVERIFY(readFileBytes(plain).startsWith("{\\rtf1"));
+    QVERIFY(readFileBytes(plain).contains("first"));
     QCOMPARE(w.scripted.messages().size(), 0); // replaced without a question
     QCOMPARE(w.doc->windowTitle(), QString("Tulivo Document 1"));
 
@@ -171,7 +140,7 @@ void DocumentFilesTest::openReplacesContent()
 {
     Workbench w("text that is replaced");
     const QString file = w.path("in.TLO");
-    writeFile(file, "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}}\\f0\\fs40 new \\b text\\b0\\par}");
+    writeFileBytes(file, "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}}\\f0\\fs40 new \\b text\\b0\\par}");
     w.scripted.fileAnswers << file;
     w.frame.tbToolBar_ButtonClick("Open");
     QCOMPARE(w.doc->T1->Text().trimmed(), QString("new text"));
@@ -211,13 +180,13 @@ void DocumentFilesTest::failingSaveKeepsOldFile()
 {
     Workbench w(QString(20000, 'x'));
     const QString target = w.path("kept.TLO");
-    writeFile(target, "old content");
+    writeFileBytes(target, "old content");
     {
         FileSizeLimit limit(4096);
         w.scripted.fileAnswers << target;
         w.frame.menuItem("save")->trigger();
     }
-    QCOMPARE(readAll(target), QByteArray("old content"));
+    QCOMPARE(readFileBytes(target), QByteArray("old content"));
     QCOMPARE(w.scripted.messages().size(), 1);
     QCOMPARE(w.scripted.messages().at(0).icon, MsgIcon::Critical);
     QVERIFY(w.scripted.messages().at(0).text.contains("kept.TLO"));
@@ -226,7 +195,7 @@ void DocumentFilesTest::failingSaveKeepsOldFile()
     w.scripted.fileAnswers << w.path("kept.TLO/inside.TLO");
     w.frame.menuItem("save")->trigger();
     QCOMPARE(w.scripted.messages().size(), 2);
-    QCOMPARE(readAll(target), QByteArray("old content"));
+    QCOMPARE(readFileBytes(target), QByteArray("old content"));
 }
 
 void DocumentFilesTest::savePrompt_data()

@@ -358,10 +358,7 @@ void RtfReaderTest::neverOpensLinkedFiles()
 {
     QTemporaryDir dir;
     const QString linked = dir.filePath(QStringLiteral("secret.txt"));
-    QFile file(linked);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("SECRET");
-    file.close();
+    writeFileBytes(linked, "SECRET");
     const QByteArray path = linked.toLatin1().replace('/', "\\\\");
     const QByteArray rtf = "{\\rtf1{\\field{\\*\\fldinst INCLUDETEXT \"" + path + "\"}{\\fldrslt shown}}"
                            "{\\field{\\fldinst{INCLUDEPICTURE \"" + path + "\" \\\\d}}{\\fldrslt }}"

@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include "TestSupport.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -296,10 +298,7 @@ void RtfWriterTest::saveAndLoad()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.TLO"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("an older and longer file that the save replaces");
-    old.close();
+    writeFileBytes(path, "an older and longer file that the save replaces");
 
     RichTextBox box;
     box.setFontName(kGlyphFont);
@@ -348,28 +347,20 @@ void RtfWriterTest::failedSaveKeepsExistingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.TLO"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old content");
-    old.close();
+    writeFileBytes(path, "old content");
 
     RichTextBox box;
     box.setText(QString(100000, QLatin1Char('x')));
-    rlimit saved{};
-    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     QString error;
-    const bool saved_ok = box.SaveFile(path, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool saved_ok = false;
+    {
+        FileSizeLimit limit(4096);
+        saved_ok = box.SaveFile(path, &error);
+    }
 
     QVERIFY(!saved_ok);
     QVERIFY(!error.isEmpty());
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("old content"));
+    QCOMPARE(readFileBytes(path), QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.TLO")});
 }
 

@@ -1,7 +1,54 @@
 #pragma once
+#include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 // Where the shared RTF corpus is (beside the repository), and the source tree.
 inline QString corpusDir() { return QStringLiteral(TULIVO_CORPUS_DIR); }
 inline QString sourceDir() { return QStringLiteral(TULIVO_SOURCE_DIR); }
 inline QString tulivoBinary() { return QStringLiteral(TULIVO_BINARY); }
+
+// A file's bytes, or nothing when it cannot be read.
+inline QByteArray readFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Limits how large a file this process may write while it lives, so a save
+// breaks off part-way as on a full disk; permission bits would not stop the
+// root user the tests may run as.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};

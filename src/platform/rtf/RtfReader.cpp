@@ -83,6 +83,7 @@ private:
     void popGroup();
     void control(const ControlWord &word, const Token &token);
     void textControl(const ControlWord &word, const Token &token);
+    bool isTableValue(const ControlWord &word, const Token &token);
     void fontTableControl(const ControlWord &word, const Token &token);
     void colorTableControl(const ControlWord &word, const Token &token);
     void enterDestination(const ControlWord &word);
@@ -352,14 +353,21 @@ void Reader::textControl(const ControlWord &word, const Token &token)
 
 // ---- Font and colour tables ----------------------------------------------
 
-void Reader::fontTableControl(const ControlWord &word, const Token &token)
+// Inside the font and colour tables only words with a value matter; a
+// nested destination (\panose, \*\falt, ...) is skipped whole.
+bool Reader::isTableValue(const ControlWord &word, const Token &token)
 {
     if (word.kind == Kind::Destination) {
         if (word.action == Action::Skip)
             skipGroup();
-        return;
+        return false;
     }
-    if (!token.hasParameter)
+    return token.hasParameter;
+}
+
+void Reader::fontTableControl(const ControlWord &word, const Token &token)
+{
+    if (!isTableValue(word, token))
         return;
     switch (word.action) {
     case Action::Unicode:
@@ -385,12 +393,7 @@ void Reader::fontTableBytes(QByteArrayView bytes)
 
 void Reader::colorTableControl(const ControlWord &word, const Token &token)
 {
-    if (word.kind == Kind::Destination) {
-        if (word.action == Action::Skip)
-            skipGroup();
-        return;
-    }
-    if (!token.hasParameter)
+    if (!isTableValue(word, token))
         return;
     switch (word.action) {
     case Action::Red: colors_.setRed(token.parameter); break;
