@@ -171,6 +171,7 @@ void DocumentFilesTest::failingOpenReportsAndKeepsDocument()
     QCOMPARE(messages.at(0).icon, MsgIcon::Critical);
     QCOMPARE(messages.at(0).buttons, MsgButtons::OK);
     QVERIFY2(messages.at(0).text.contains(name), qPrintable(messages.at(0).text));
+    QCOMPARE(messages.at(0).text.count(name), 1);
     QVERIFY(!messages.at(0).text.contains('\n'));
     QCOMPARE(w.doc->T1->Text(), QString("keep me"));
     QVERIFY(w.doc->T1->SelBold());

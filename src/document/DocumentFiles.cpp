@@ -6,7 +6,6 @@
 #include "Interaction.h"
 #include "RichTextBox.h"
 
-#include <QDir>
 
 namespace {
 
@@ -18,10 +17,10 @@ void prepareFileDialog(CommonDialog *dialog, const QString &title)
     dialog->CancelError = false;
 }
 
-void reportFileError(Form1 *document, const QString &what, const QString &path, const QString &reason)
+// The box's error already names the file and the reason, on one line.
+void reportFileError(Form1 *document, const QString &error)
 {
-    interaction().messageBox(document, QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason),
-                             programTitle(), MsgIcon::Critical, MsgButtons::OK);
+    interaction().messageBox(document, error, programTitle(), MsgIcon::Critical, MsgButtons::OK);
 }
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
@@ -42,7 +41,7 @@ SaveOutcome saveThrough(Form1 *document, CommonDialog *dialog)
         saved = document->T1->SaveFile(path, &error);
     }
     if (!saved) {
-        reportFileError(document, QStringLiteral("Cannot save"), path, error);
+        reportFileError(document, error);
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;
@@ -67,7 +66,7 @@ void openDocument(Form1 *document)
         loaded = document->T1->LoadFile(path, &error);
     }
     if (!loaded)
-        reportFileError(document, QStringLiteral("Cannot open"), path, error);
+        reportFileError(document, error);
 }
 
 void saveDocument(Form1 *document)
