@@ -6,6 +6,18 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+// The converter's stderr carries one line per failed file and nothing else:
+// Qt's own warnings (a missing runtime directory, fonts) are left out.
+void keepOnlySeriousMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+} // namespace
+
 int runTulivo(int argc, char *argv[])
 {
     QStringList arguments;
@@ -15,6 +27,7 @@ int runTulivo(int argc, char *argv[])
         // No display is needed for converting.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(keepOnlySeriousMessages);
         QApplication app(argc, argv);
         return runConvertCommand(arguments);
     }
