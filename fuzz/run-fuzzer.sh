@@ -16,6 +16,12 @@ build=${BUILD_DIR:-$repo/build-fuzz}
 shared_corpus=${SHARED_CORPUS:-$repo/../shared/rtf-corpus}
 jobs=${FUZZ_JOBS:-0}
 
+"$repo/tools/install-deps.sh" --run-only
+if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
+  as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+  "${as_root[@]}" apt-get install -y -qq clang libclang-rt-14-dev
+fi
+
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTULIVO_FUZZ=ON -DBUILD_TESTING=OFF -DTULIVO_BENCH=OFF >/dev/null
 ninja -C "$build" fuzz_rtf_reader
