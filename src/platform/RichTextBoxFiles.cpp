@@ -96,14 +96,13 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
 
 bool RichTextBox::SaveFile(const QString &path, QString *error) const
 {
-    const QByteArray data = rtf::writeRtf(*document());
     QSaveFile file(path);
     QString reason;
     if (QFileInfo(path).isDir())
         reason = QStringLiteral("a folder of that name exists");
     else if (!file.open(QIODevice::WriteOnly))
         reason = file.errorString();
-    else if (file.write(data) != data.size())
+    else if (!rtf::writeRtf(file, *document())) // streamed: the file is never held whole
         reason = file.errorString();
     else if (!file.commit())
         reason = file.errorString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class QIODevice;
 class QTextCursor;
 class QTextDocument;
 
@@ -22,6 +23,9 @@ void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharForma
 // `document`; the whole document when from == 0 and to == -1. Character
 // formats not set explicitly resolve against the document's default font.
 QByteArray writeRtf(const QTextDocument &document, int from = 0, int to = -1);
+// The same RTF written to `device` as it is produced, a piece at a time, so
+// the whole file is never held in memory. False when a write fails.
+bool writeRtf(QIODevice &device, const QTextDocument &document, int from = 0, int to = -1);
 
 // Whether `data` is an RTF document (begins with "{\rtf").
 bool isRtf(QByteArrayView data);

@@ -90,7 +90,7 @@ void ByteDecoder::decode(const QByteArray &bytes, int codepage, QString &out)
     if (bytes.isEmpty())
         return;
     if (codepage == kBytesAsGlyphs) {
-        out += QString::fromLatin1(bytes);
+        out.append(QLatin1String(bytes.constData(), bytes.size()));
         return;
     }
     bool ascii = true;
@@ -101,7 +101,7 @@ void ByteDecoder::decode(const QByteArray &bytes, int codepage, QString &out)
         }
     }
     if (ascii) {
-        out += QString::fromLatin1(bytes);
+        out.append(QLatin1String(bytes.constData(), bytes.size()));
         return;
     }
     QStringDecoder &decoder = cache_->decoderFor(codepage);

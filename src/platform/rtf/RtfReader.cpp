@@ -7,6 +7,7 @@
 #include "RtfTables.h"
 #include "RtfTokenizer.h"
 
+#include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -43,6 +44,11 @@ struct CharState
     }
     bool operator!=(const CharState &o) const { return !(*this == o); }
 };
+
+size_t qHash(const CharState &c, size_t seed = 0)
+{
+    return qHashMulti(seed, c.font, c.halfPoints, c.color, c.bold, c.italic, c.underline);
+}
 
 struct GroupState
 {
@@ -90,6 +96,9 @@ private:
 
     // Document text
     void addBytes(QByteArrayView bytes);
+    void appendBytes(QByteArrayView bytes);
+    bool extendsStretch() const;
+    void takeGlyphText();
     void addChar(char16_t ch);
     void addUnicode(int value);
     bool skipFallback();
@@ -99,7 +108,8 @@ private:
     void flushRun();
     void applyAlignment(Alignment alignment);
     void finish();
-    QTextCharFormat formatOf(const CharState &chars) const;
+    const QTextCharFormat &formatOf(const CharState &chars);
+    QTextCharFormat makeFormat(const CharState &chars) const;
 
     void fontTableBytes(QByteArrayView bytes);
 
@@ -122,8 +132,17 @@ private:
     // The run being collected: text of one format, not yet inserted.
     CharState runChars_;
     QString runText_;
+    // Bytes since the last character that was not a byte: one stretch,
+    // decoded with the code page of the font it began in. Bytes drawn as
+    // glyphs go to the run's text at once; others wait to be decoded together.
     QByteArray runBytes_;
     int runCodepage_ = kDocumentCodepage;
+    bool stretchOpen_ = false;
+
+    // Formats made for the character states met so far; the tables they
+    // depend on clear them when they change. Bounded, whatever the input.
+    static constexpr qsizetype kMaxCachedFormats = 4096;
+    QHash<CharState, QTextCharFormat> formats_;
 
     bool pendingBreak_ = false; // a \par whose break waits for more content
     Alignment pendingAlignment_ = Left; // of the paragraph that \par ends
@@ -156,9 +175,15 @@ void Reader::run()
             if (wasIgnorable)
                 skipGroup();
             switch (destination()) {
-            case Destination::Text: addBytes(token.text); break;
+            case Destination::Text:
+                addBytes(token.text);
+                takeGlyphText();
+                break;
             case Destination::FontTable: fontTableBytes(token.text); break;
-            case Destination::ColorTable: colors_.addBytes(token.text); break;
+            case Destination::ColorTable:
+                formats_.clear();
+                colors_.addBytes(token.text);
+                break;
             default: break;
             }
             break;
@@ -168,9 +193,10 @@ void Reader::run()
                 heldText_ += byte;
                 break;
             }
-            if (destination() == Destination::Text)
+            if (destination() == Destination::Text) {
                 addBytes(QByteArrayView(&byte, 1));
-            else if (destination() == Destination::FontTable)
+                takeGlyphText();
+            } else if (destination() == Destination::FontTable)
                 fontTableBytes(QByteArrayView(&byte, 1));
             break;
         }
@@ -236,8 +262,10 @@ void Reader::popGroup()
         return; // an extra closing brace
     const Destination leaving = stack_.back().destination;
     stack_.pop_back();
-    if (leaving == Destination::FontTable)
+    if (leaving == Destination::FontTable) {
         fonts_.endFont();
+        formats_.clear();
+    }
 }
 
 void Reader::control(const ControlWord &word, const Token &token)
@@ -369,6 +397,7 @@ void Reader::fontTableControl(const ControlWord &word, const Token &token)
 {
     if (!isTableValue(word, token))
         return;
+    formats_.clear();
     switch (word.action) {
     case Action::Unicode:
         fonts_.addNameChar(char16_t(token.parameter & 0xFFFF));
@@ -383,6 +412,7 @@ void Reader::fontTableControl(const ControlWord &word, const Token &token)
 
 void Reader::fontTableBytes(QByteArrayView bytes)
 {
+    formats_.clear();
     if (fallbackLeft_ > 0) {
         const qsizetype skipped = qMin<qsizetype>(fallbackLeft_, bytes.size());
         fallbackLeft_ -= int(skipped);
@@ -395,6 +425,7 @@ void Reader::colorTableControl(const ControlWord &word, const Token &token)
 {
     if (!isTableValue(word, token))
         return;
+    formats_.clear();
     switch (word.action) {
     case Action::Red: colors_.setRed(token.parameter); break;
     case Action::Green: colors_.setGreen(token.parameter); break;
@@ -405,7 +436,17 @@ void Reader::colorTableControl(const ControlWord &word, const Token &token)
 
 // ---- Document text -------------------------------------------------------
 
-QTextCharFormat Reader::formatOf(const CharState &chars) const
+const QTextCharFormat &Reader::formatOf(const CharState &chars)
+{
+    auto it = formats_.constFind(chars);
+    if (it != formats_.constEnd())
+        return *it;
+    if (formats_.size() >= kMaxCachedFormats)
+        formats_.clear();
+    return *formats_.insert(chars, makeFormat(chars));
+}
+
+QTextCharFormat Reader::makeFormat(const CharState &chars) const
 {
     QTextCharFormat format = base_;
     if (chars.font >= 0) {
@@ -459,6 +500,10 @@ void Reader::beginOutput()
 
 void Reader::addBytes(QByteArrayView bytes)
 {
+    if (extendsStretch()) { // the common case
+        appendBytes(bytes);
+        return;
+    }
     if (fallbackLeft_ > 0) {
         const qsizetype skipped = qMin<qsizetype>(fallbackLeft_, bytes.size());
         fallbackLeft_ -= int(skipped);
@@ -467,9 +512,36 @@ void Reader::addBytes(QByteArrayView bytes)
     if (bytes.isEmpty())
         return;
     beginOutput();
-    if (runBytes_.isEmpty())
+    appendBytes(bytes);
+}
+
+// Whether bytes now would just continue the stretch being collected.
+bool Reader::extendsStretch() const
+{
+    return stretchOpen_ && fallbackLeft_ == 0 && !pendingBreak_ && !pendingCell_
+        && stack_.back().chars == runChars_ && stack_.back().alignment == textAlignment_;
+}
+
+// Text bytes and hex bytes that follow in a glyph stretch change no state,
+// so they are taken from the tokenizer in one go.
+void Reader::takeGlyphText()
+{
+    if (runCodepage_ == kBytesAsGlyphs && overflowSkipFrom_ == 0 && extendsStretch())
+        tokens_.appendBytesAsLatin1(runText_);
+}
+
+void Reader::appendBytes(QByteArrayView bytes)
+{
+    if (!stretchOpen_) {
         runCodepage_ = fonts_.codepageOf(runChars_.font);
-    runBytes_ += bytes;
+        stretchOpen_ = true;
+    }
+    if (runCodepage_ != kBytesAsGlyphs)
+        runBytes_.append(bytes.data(), bytes.size());
+    else if (bytes.size() == 1) // a \'hh byte, the most common token of glyph text
+        runText_ += QChar(uchar(bytes.front()));
+    else
+        runText_.append(QLatin1String(bytes.data(), bytes.size()));
 }
 
 void Reader::addChar(char16_t ch)
@@ -520,8 +592,11 @@ void Reader::applyAlignment(Alignment alignment)
 
 void Reader::flushBytes()
 {
+    stretchOpen_ = false;
+    if (runBytes_.isEmpty())
+        return;
     decoder_.decode(runBytes_, runCodepage_, runText_);
-    runBytes_.clear();
+    runBytes_.resize(0); // keeps the buffer for the next stretch
 }
 
 void Reader::flushRun()
@@ -530,7 +605,7 @@ void Reader::flushRun()
     if (runText_.isEmpty())
         return;
     cursor_.insertText(runText_, formatOf(runChars_));
-    runText_.clear();
+    runText_.resize(0); // keeps the buffer for the next run
 }
 
 // The last \par ends the last paragraph and adds no empty one after it.

@@ -120,6 +120,42 @@ Token Tokenizer::readControl()
     return token;
 }
 
+void Tokenizer::appendBytesAsLatin1(QString &out)
+{
+    // Gathered in a small buffer and appended a block at a time.
+    constexpr int kBlock = 256;
+    char16_t block[kBlock];
+    int filled = 0;
+    const char *const d = data_.data();
+    const qsizetype size = data_.size();
+    while (pos_ < size) {
+        const char c = d[pos_];
+        if (c == '\\') {
+            // Only a complete \'hh is a byte; anything else is another token.
+            if (pos_ + 3 >= size || d[pos_ + 1] != '\'')
+                break;
+            const int high = hexValue(d[pos_ + 2]);
+            const int low = hexValue(d[pos_ + 3]);
+            if (high < 0 || low < 0)
+                break;
+            block[filled++] = char16_t(high * 16 + low);
+            pos_ += 4;
+        } else if (c == '{' || c == '}') {
+            break;
+        } else {
+            ++pos_;
+            if (c == '\r' || c == '\n' || c == '\0')
+                continue;
+            block[filled++] = char16_t(static_cast<unsigned char>(c));
+        }
+        if (filled == kBlock) {
+            out.append(reinterpret_cast<const QChar *>(block), filled);
+            filled = 0;
+        }
+    }
+    out.append(reinterpret_cast<const QChar *>(block), filled);
+}
+
 void Tokenizer::skipBytes(qint64 count)
 {
     if (count <= 0)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace rtf {
 
@@ -27,6 +28,11 @@ public:
     // Skips `count` bytes of binary data (\binN), or up to the end.
     void skipBytes(qint64 count);
     bool atEnd() const { return pos_ >= data_.size(); }
+    // Takes the Text and HexByte tokens that come next, up to the first
+    // token of another kind, and appends their bytes to `out`, each as the
+    // character of the same code. Glyph text is mostly such tokens, so this
+    // spares a call per byte.
+    void appendBytesAsLatin1(QString &out);
 
     static constexpr int kMaxWordLetters = 32;
     static constexpr int kMaxParameterDigits = 10;

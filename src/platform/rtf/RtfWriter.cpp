@@ -6,9 +6,12 @@
 #include "Alignment.h"
 
 #include <QColor>
+#include <QHash>
+#include <QIODevice>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <charconv>
 #include <vector>
 
 namespace rtf {
@@ -21,7 +24,8 @@ const QLatin1String kGlyphFont("Ombrita");
 
 bool isGlyphFont(const QString &family) { return family.compare(kGlyphFont, Qt::CaseInsensitive) == 0; }
 
-struct Run
+// The character format of a run as it is written.
+struct RunFormat
 {
     int font = 0;
     int halfPoints = 24;
@@ -29,65 +33,40 @@ struct Run
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    QString text;
+    bool glyphFont = false;
 };
 
-struct Paragraph
-{
-    int alignment = 0; // 0 left, 1 right, 2 centred, 3 justified
-    std::vector<Run> runs;
-};
-
-
-// Collects the paragraphs of the range with their formats resolved, and the
-// fonts and colours they use.
-class Collector
+// Resolves the character formats the range uses, in document order, and the
+// fonts and colours they need. Formats are resolved once per format index, so
+// the document's text is read for the output only, never held a second time.
+class Formats
 {
 public:
-    explicit Collector(const QTextDocument &document) : document_(document) {}
+    explicit Formats(const QTextDocument &document) : document_(document) {}
 
-    void collect(int from, int end);
+    const RunFormat &of(int formatIndex);
 
-    std::vector<Paragraph> paragraphs;
     QStringList fonts;
     std::vector<QColor> colors; // entries after the automatic one
 
 private:
-    Run runFor(const QTextCharFormat &format);
+    RunFormat resolve(const QTextCharFormat &format);
     int fontIndex(const QString &family);
     int colorIndex(const QColor &color);
 
     const QTextDocument &document_;
+    QHash<int, RunFormat> byIndex_;
 };
 
-void Collector::collect(int from, int end)
+const RunFormat &Formats::of(int formatIndex)
 {
-    for (QTextBlock block = document_.findBlock(from); block.isValid() && block.position() <= end;
-         block = block.next()) {
-        Paragraph paragraph;
-        paragraph.alignment = alignmentCode(block.blockFormat().alignment());
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = qMax(from, fragment.position());
-            const int stop = qMin(end, fragment.position() + fragment.length());
-            if (start >= stop)
-                continue;
-            Run run = runFor(fragment.charFormat());
-            run.text = fragment.text().mid(start - fragment.position(), stop - start);
-            paragraph.runs.push_back(std::move(run));
-        }
-        if (block.length() == 1) {
-            // An empty paragraph keeps the format of its mark.
-            Run mark = runFor(block.charFormat());
-            paragraph.runs.push_back(std::move(mark));
-        }
-        paragraphs.push_back(std::move(paragraph));
-        if (block.position() + block.length() - 1 >= end)
-            break; // this paragraph's break lies outside the range
-    }
+    auto it = byIndex_.find(formatIndex);
+    if (it == byIndex_.end())
+        it = byIndex_.insert(formatIndex, resolve(document_.allFormats().at(formatIndex).toCharFormat()));
+    return *it;
 }
 
-Run Collector::runFor(const QTextCharFormat &format)
+RunFormat Formats::resolve(const QTextCharFormat &format)
 {
     const QFont base = document_.defaultFont();
     QString family = format.property(QTextFormat::FontFamilies).toStringList().value(0);
@@ -100,8 +79,9 @@ Run Collector::runFor(const QTextCharFormat &format)
     if (points <= 0)
         points = 12;
 
-    Run run;
+    RunFormat run;
     run.font = fontIndex(family);
+    run.glyphFont = isGlyphFont(family);
     run.halfPoints = qBound(1, qRound(points * 2), 3276);
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::Bold
                                                            : base.weight() >= QFont::Bold;
@@ -115,7 +95,7 @@ Run Collector::runFor(const QTextCharFormat &format)
     return run;
 }
 
-int Collector::fontIndex(const QString &family)
+int Formats::fontIndex(const QString &family)
 {
     int index = fonts.indexOf(family);
     if (index < 0) {
@@ -125,7 +105,7 @@ int Collector::fontIndex(const QString &family)
     return index;
 }
 
-int Collector::colorIndex(const QColor &color)
+int Formats::colorIndex(const QColor &color)
 {
     const QRgb rgb = color.rgb();
     for (size_t i = 0; i < colors.size(); ++i) {
@@ -136,11 +116,59 @@ int Collector::colorIndex(const QColor &color)
     return int(colors.size());
 }
 
-// The RTF text being written. A control word needs a delimiter only when
-// plain text follows it.
+// One piece of a paragraph in the range: `length` characters from `offset`
+// in `fragment`, in format `formatIndex`.
+struct Piece
+{
+    int formatIndex;
+    QTextFragment fragment; // invalid for the mark of an empty paragraph
+    int offset;
+    int length;
+};
+
+// Walks the range in document order: `paragraph(const QTextBlock &)` before
+// each paragraph, `piece(const Piece &)` for each of its runs, `paragraphEnd()`
+// after it. Positions are counted along the way: asking the document for
+// them costs a tree search each.
+template <typename ParagraphFn, typename PieceFn, typename ParagraphEndFn>
+void forEachPiece(const QTextDocument &document, int from, int end, ParagraphFn paragraph, PieceFn piece,
+                  ParagraphEndFn paragraphEnd)
+{
+    QTextBlock block = document.findBlock(from);
+    for (int blockPosition = block.position(); block.isValid() && blockPosition <= end;
+         blockPosition += block.length(), block = block.next()) {
+        paragraph(block);
+        int position = blockPosition;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int length = fragment.length();
+            const int start = qMax(from, position);
+            const int stop = qMin(end, position + length);
+            if (start < stop)
+                piece(Piece{fragment.charFormatIndex(), fragment, start - position, stop - start});
+            position += length;
+        }
+        const int blockLength = block.length();
+        if (blockLength == 1) // an empty paragraph keeps the format of its mark
+            piece(Piece{block.charFormatIndex(), QTextFragment(), 0, 0});
+        paragraphEnd();
+        if (blockPosition + blockLength - 1 >= end)
+            break; // this paragraph's break lies outside the range
+    }
+}
+
+// The RTF text being written, collected in a buffer that is handed to a
+// device whenever it fills, so a large document is never held whole. A
+// control word needs a delimiter only when plain text follows it.
 class Output
 {
 public:
+    explicit Output(QIODevice *device = nullptr) : device_(device)
+    {
+        if (device_)
+            bytes_.reserve(kChunk + kChunk / 8);
+    }
+
     void raw(const char *s) { bytes_ += s; delimit_ = false; }
     void word(const char *name) { bytes_ += '\\'; bytes_ += name; delimit_ = true; }
     void word(const char *name, int value)
@@ -148,57 +176,90 @@ public:
         word(name);
         bytes_ += QByteArray::number(value);
     }
-    void hexByte(unsigned value)
+    void text(QStringView text, bool glyphFont);
+
+    // Hands what is buffered to the device once a chunk has gathered.
+    void drain()
     {
-        static const char digits[] = "0123456789abcdef";
-        bytes_ += "\\'";
-        bytes_ += digits[(value >> 4) & 15];
-        bytes_ += digits[value & 15];
-        delimit_ = false;
+        if (device_ && bytes_.size() >= kChunk)
+            flush();
     }
-    void unicode(char16_t unit)
+    // False when the device took less than it was given.
+    bool finish()
     {
-        bytes_ += "\\u";
-        bytes_ += QByteArray::number(qint16(unit)); // RTF takes a signed 16-bit number
-        bytes_ += '?';
-        delimit_ = false;
+        flush();
+        return ok_;
     }
-    void plain(char c)
-    {
-        if (delimit_)
-            bytes_ += ' ';
-        delimit_ = false;
-        bytes_ += c;
-    }
-    void text(const QString &text, bool glyphFont);
     QByteArray take() { return std::move(bytes_); }
 
 private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    void flush()
+    {
+        if (!device_ || bytes_.isEmpty())
+            return;
+        if (ok_ && device_->write(bytes_) != bytes_.size())
+            ok_ = false;
+        bytes_.resize(0); // keeps the capacity for the next chunk
+    }
+
+    QIODevice *device_;
     QByteArray bytes_;
     bool delimit_ = false;
+    bool ok_ = true;
 };
 
-void Output::text(const QString &text, bool glyphFont)
+void Output::text(QStringView text, bool glyphFont)
 {
+    // Written straight into the buffer, made large enough for the longest
+    // form of every character: "\u-32768?".
+    constexpr qsizetype kMaxBytesPerChar = 9;
+    static const char digits[] = "0123456789abcdef";
+    const qsizetype used = bytes_.size();
+    const qsizetype needed = used + text.size() * kMaxBytesPerChar;
+    if (needed > bytes_.capacity())
+        bytes_.reserve(qMax(needed, 2 * bytes_.capacity()));
+    bytes_.resize(needed);
+    char *const begin = bytes_.data();
+    char *p = begin + used;
+    const auto put = [&p](const char *s) {
+        while (*s)
+            *p++ = *s++;
+    };
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c == '\\' || c == '{' || c == '}') {
-            const char escaped[] = {'\\', char(c), 0};
-            raw(escaped);
+            *p++ = '\\';
+            *p++ = char(c);
+            delimit_ = false;
         } else if (c == '\t') {
-            word("tab");
+            put("\\tab");
+            delimit_ = true;
         } else if (c == QChar::LineSeparator) {
-            word("line");
+            put("\\line");
+            delimit_ = true;
         } else if (c >= 0x20 && c < 0x7F) {
-            plain(char(c));
+            if (delimit_)
+                *p++ = ' ';
+            delimit_ = false;
+            *p++ = char(c);
         } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (glyphFont && c <= 0xFF)) {
-            hexByte(c);
+            *p++ = '\\';
+            *p++ = '\'';
+            *p++ = digits[(c >> 4) & 15];
+            *p++ = digits[c & 15];
+            delimit_ = false;
         } else {
             // Above 255, and codes 128-159 in a text font, where a byte
-            // would be read through windows-1252.
-            unicode(c);
+            // would be read through windows-1252. RTF takes a signed 16-bit number.
+            put("\\u");
+            p = std::to_chars(p, begin + needed, int(qint16(c))).ptr;
+            *p++ = '?';
+            delimit_ = false;
         }
     }
+    bytes_.resize(p - begin);
 }
 
 void writeFontTable(Output &out, const QStringList &fonts)
@@ -231,7 +292,7 @@ void writeColorTable(Output &out, const std::vector<QColor> &colors)
     out.raw("}\r\n");
 }
 
-void writeRunFormat(Output &out, const Run &run, Run &current, bool first)
+void writeRunFormat(Output &out, const RunFormat &run, RunFormat &current, bool first)
 {
     if (first || run.font != current.font)
         out.word("f", run.font);
@@ -248,48 +309,74 @@ void writeRunFormat(Output &out, const Run &run, Run &current, bool first)
     current = run;
 }
 
-} // namespace
-
-QByteArray writeRtf(const QTextDocument &document, int from, int to)
+void write(Output &out, const QTextDocument &document, int from, int to)
 {
     const int last = document.characterCount() - 1;
     const int end = to < 0 ? last : qMin(to, last);
     from = qBound(0, from, end);
 
-    Collector collector(document);
+    // The tables come first in the file, so the formats are resolved before
+    // any text is written.
+    Formats formats(document);
     if (from < end)
-        collector.collect(from, end);
-    if (collector.fonts.isEmpty())
-        collector.fonts.append(document.defaultFont().family());
+        forEachPiece(
+            document, from, end, [](const QTextBlock &) {},
+            [&](const Piece &piece) { formats.of(piece.formatIndex); }, [] {});
+    if (formats.fonts.isEmpty())
+        formats.fonts.append(document.defaultFont().family());
 
-    Output out;
     out.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1");
-    writeFontTable(out, collector.fonts);
-    writeColorTable(out, collector.colors);
+    writeFontTable(out, formats.fonts);
+    writeColorTable(out, formats.colors);
 
     // Every paragraph ends with one \par, the last as well: the reader takes
     // the final \par as the end of the last paragraph, not as a new one.
-    Run current;
+    RunFormat current;
     bool firstRun = true;
     int alignment = -1;
-    for (const Paragraph &paragraph : collector.paragraphs) {
-        if (paragraph.alignment != alignment) {
-            static const char *const kAlignments[] = {"ql", "qr", "qc", "qj"};
-            out.word("pard");
-            if (paragraph.alignment != 0)
-                out.word(kAlignments[paragraph.alignment]);
-            alignment = paragraph.alignment;
-        }
-        for (const Run &run : paragraph.runs) {
-            writeRunFormat(out, run, current, firstRun);
-            firstRun = false;
-            out.text(run.text, isGlyphFont(collector.fonts[run.font]));
-        }
+    const auto paragraph = [&](const QTextBlock &block) {
+        const int code = alignmentCode(block.blockFormat().alignment());
+        if (code == alignment)
+            return;
+        static const char *const kAlignments[] = {"ql", "qr", "qc", "qj"};
+        out.word("pard");
+        if (code != 0)
+            out.word(kAlignments[code]);
+        alignment = code;
+    };
+    const auto piece = [&](const Piece &piece) {
+        const RunFormat &run = formats.of(piece.formatIndex);
+        writeRunFormat(out, run, current, firstRun);
+        firstRun = false;
+        if (!piece.fragment.isValid())
+            return;
+        const QString text = piece.fragment.text();
+        out.text(QStringView(text).sliced(piece.offset, piece.length), run.glyphFont);
+    };
+    const auto paragraphEnd = [&] {
         out.word("par");
         out.raw("\r\n");
-    }
+        out.drain();
+    };
+    if (from < end)
+        forEachPiece(document, from, end, paragraph, piece, paragraphEnd);
     out.raw("}");
+}
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument &document, int from, int to)
+{
+    Output out;
+    write(out, document, from, to);
     return out.take();
+}
+
+bool writeRtf(QIODevice &device, const QTextDocument &document, int from, int to)
+{
+    Output out(&device);
+    write(out, document, from, to);
+    return out.finish();
 }
 
 } // namespace rtf
