@@ -9,23 +9,23 @@ require_x_tools
 start_x_session
 launch_program "$binary"
 
-splash=$(wait_for_window "Tulivo" 10) || fail "no splash window"
-frame=$(wait_for_window "Moravel : Tulivo" 10) || fail "no main frame after the splash"
-sleep 0.5
-xdotool search --onlyvisible --name '^Tulivo$' >/dev/null 2>&1 && fail "splash window still shown"
-xprop -id "$frame" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED || fail "frame is not maximized"
+splash_gone() { ! xdotool search --onlyvisible --name '^Tulivo$' >/dev/null 2>&1; }
+maximized() { xprop -id "$frame" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED; }
+running() { kill -0 "$APP_PID" 2>/dev/null; }
+ended() { ! running; }
+
+wait_for_window "Tulivo" 30 >/dev/null || fail "no splash window"
+frame=$(wait_for_window "Moravel : Tulivo" 30) || fail "no main frame after the splash"
+wait_until 10 splash_gone || fail "splash window still shown"
+wait_until 10 maximized || fail "frame is not maximized"
 
 sleep 2
-kill -0 "$APP_PID" 2>/dev/null || fail "program ended by itself"
+running || fail "program ended by itself"
 
 # Told to quit through the window manager's close (Alt+F4): with no document
 # open the frame closes and the program ends normally.
 xdotool windowactivate --sync "$frame" key --clearmodifiers alt+F4
-for _ in $(seq 1 100); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "program did not quit when its frame was closed"
+wait_until 30 ended || fail "program did not quit when its frame was closed"
 wait "$APP_PID"; status=$?
 APP_PID=
 [ "$status" -eq 0 ] || fail "exit status $status"

@@ -47,6 +47,17 @@ stop_x_session() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
+# Runs the command given after $1 until it succeeds, for up to $1 seconds.
+# Generous limits: a loaded machine (tests run in parallel) is slow to map windows.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
 # Waits up to $2 seconds for a window titled exactly $1; prints its id.
 wait_for_window() {
   local deadline=$((SECONDS + $2)) id
