@@ -11,10 +11,8 @@
 
 class CommonDialog;
 class Form1;
-class QActionGroup;
 class QComboBox;
 class QMdiArea;
-class QMdiSubWindow;
 class QTimer;
 class QToolBar;
 class RichTextBox;

@@ -104,7 +104,7 @@ void Form1::load()
     Frame1->hide();
     T1->setFontName(glyphFontName());
     // The keys, with their tooltips; the panels must lie above them.
-    keyboard_ = new OnScreenKeyboard(this);
+    new OnScreenKeyboard(this); // owned by the window
     Frame2->raise();
     Frame1->raise();
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class CommonDialog;
-class OnScreenKeyboard;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -35,14 +34,9 @@ public:
 
     // A control by its object name ("Command9"), or nullptr.
     QPushButton *button(const QString &name) const;
-    OnScreenKeyboard *keyboard() const { return keyboard_; }
 
     // Client area when the window is not maximized.
     static QSize restoredClientSize();
-
-signals:
-    // Emitted when a close was asked for and the user chose to keep the window.
-    void closeCancelled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,6 +44,4 @@ protected:
 private:
     void buildFindPanel();
     void load();
-
-    OnScreenKeyboard *keyboard_ = nullptr;
 };
