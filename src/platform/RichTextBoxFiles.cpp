@@ -34,6 +34,17 @@ QString readError(const QString &path, const QString &reason)
     return QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
 }
 
+// Reads the whole file once without keeping it, so that a file that cannot
+// be read fails before the box is touched. The read that loads it comes
+// from the system's cache at once.
+QString unreadableReason(QFile &file)
+{
+    char chunk[64 * 1024];
+    while (file.read(chunk, sizeof chunk) > 0) {
+    }
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
 } // namespace
 
 QString RichTextBox::SelRTF() const
@@ -56,21 +67,15 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
 {
     const QFileInfo info(path);
     QString reason;
-    QByteArray data;
-    if (!info.exists()) {
+    QFile file(path);
+    if (!info.exists())
         reason = QStringLiteral("the file does not exist");
-    } else if (info.isDir()) {
+    else if (info.isDir())
         reason = QStringLiteral("it is a folder, not a file");
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
-        } else {
-            data = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                reason = file.errorString();
-        }
-    }
+    else if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    else if (reason = unreadableReason(file); reason.isEmpty() && !file.seek(0))
+        reason = file.errorString();
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);
@@ -83,12 +88,23 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
         QTextCursor cursor(doc);
         cursor.setBlockFormat(QTextBlockFormat());
         cursor.setBlockCharFormat(baseCharFormat());
-        rtf::insertRtf(cursor, data, baseCharFormat());
+        rtf::insertRtf(cursor, file, baseCharFormat()); // a piece at a time: the file is never held whole
+        if (file.error() != QFileDevice::NoError) {
+            // Failing between the check and the load: no part of the file
+            // stays, so a part can never be saved in place of the whole.
+            reason = file.errorString();
+            doc->clear();
+        }
         // The caret goes to the start while nothing is laid out: moved from
         // the end later, it would make the layout reach the end at once.
         setTextCursor(QTextCursor(doc));
     });
     setCurrentCharFormat(baseCharFormat());
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = readError(QDir::toNativeSeparators(path), reason);
+        return false;
+    }
     if (error)
         error->clear();
     return true;

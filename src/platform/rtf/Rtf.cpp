@@ -2,6 +2,7 @@
 
 #include "RtfReader.h"
 
+#include <QIODevice>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -44,6 +45,18 @@ void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharForma
         insertLines(cursor, data, baseFormat, [](const QByteArray &bytes, qsizetype from, qsizetype n) {
             return QString::fromLatin1(bytes.constData() + from, n);
         });
+    cursor.endEditBlock();
+}
+
+void insertRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat)
+{
+    if (!isRtf(device.peek(5))) {
+        insertRtf(cursor, device.readAll(), baseFormat); // plain text is held whole anyway
+        return;
+    }
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    readRtf(cursor, device, baseFormat);
     cursor.endEditBlock();
 }
 

@@ -18,6 +18,10 @@ namespace rtf {
 // the file sets nothing else. Never fails: damaged input gives the text read
 // up to the damage.
 void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharFormat &baseFormat);
+// The same for the document that `device` holds from its position on; RTF
+// is read a piece at a time. A read error cuts the document where it
+// happened; the caller sees it on the device.
+void insertRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat);
 
 // The RTF for the characters from `from` to `to` (document positions) of
 // `document`; the whole document when from == 0 and to == -1. Character

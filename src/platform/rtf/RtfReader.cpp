@@ -4,13 +4,17 @@
 
 #include "RtfCodepages.h"
 #include "RtfControlWords.h"
+#include "RtfEdits.h"
 #include "RtfTables.h"
 #include "RtfTokenizer.h"
 
 #include <QHash>
+#include <QIODevice>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace rtf {
@@ -22,6 +26,9 @@ namespace {
 constexpr int kMaxGroupDepth = 1000;
 constexpr int kMaxUnicodeSkip = 255;
 constexpr int kMaxHalfPoints = 3276;
+// Text gathered before a batch of edits is handed on: large enough that the
+// hand-over costs nothing, small enough to stay in the cache.
+constexpr qsizetype kBatchChars = 32 * 1024;
 
 enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair };
 
@@ -61,12 +68,12 @@ struct GroupState
 class Reader
 {
 public:
-    Reader(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &base)
-        : cursor_(cursor), tokens_(data), base_(base)
+    // The cursor is only looked at here; the edits go to `sink`.
+    Reader(EditSink &sink, const QTextCursor &cursor, Tokenizer &tokens, const QTextCharFormat &base)
+        : sink_(sink), tokens_(tokens), base_(base), atDocumentEnd_(cursor.atEnd())
     {
         stack_.emplace_back();
-        hostBlockFormat_ = cursor.blockFormat();
-        blockAlignment_ = Alignment(alignmentCode(hostBlockFormat_.alignment()));
+        blockAlignment_ = Alignment(alignmentCode(cursor.blockFormat().alignment()));
     }
 
     void run();
@@ -108,13 +115,15 @@ private:
     void flushRun();
     void applyAlignment(Alignment alignment);
     void finish();
-    const QTextCharFormat &formatOf(const CharState &chars);
+    void addEdit(Edit::Kind kind, int value, qsizetype from = 0, qsizetype length = 0);
+    int formatOf(const CharState &chars);
     QTextCharFormat makeFormat(const CharState &chars) const;
 
     void fontTableBytes(QByteArrayView bytes);
 
-    QTextCursor &cursor_;
-    Tokenizer tokens_;
+    EditSink &sink_;
+    EditBatch batch_;
+    Tokenizer &tokens_;
     const QTextCharFormat base_;
     ByteDecoder decoder_;
 
@@ -129,9 +138,12 @@ private:
     ColorTable colors_;
     bool codepageGiven_ = false; // \ansicpg seen: \mac, \pc and \pca give way
 
-    // The run being collected: text of one format, not yet inserted.
+    // The run being collected: text of one format at the end of the
+    // batch's text, from runStart_, not yet an edit.
     CharState runChars_;
-    QString runText_;
+    QString &runText_ = batch_.text;
+    qsizetype runStart_ = 0;
+    bool runEmpty() const { return runText_.size() == runStart_; }
     // Bytes since the last character that was not a byte: one stretch,
     // decoded with the code page of the font it began in. Bytes drawn as
     // glyphs go to the run's text at once; others wait to be decoded together.
@@ -139,14 +151,17 @@ private:
     int runCodepage_ = kDocumentCodepage;
     bool stretchOpen_ = false;
 
-    // Formats made for the character states met so far; the tables they
-    // depend on clear them when they change. Bounded, whatever the input.
-    static constexpr qsizetype kMaxCachedFormats = 4096;
-    QHash<CharState, QTextCharFormat> formats_;
+    // Numbers of the formats made for the character states met so far; the
+    // tables they depend on clear them when they change. Numbers start again
+    // from 0 when the bound is reached, so the applier's table stays bounded
+    // too: a number is always defined again before its next use.
+    static constexpr int kMaxCachedFormats = 4096;
+    QHash<CharState, int> formats_;
+    int nextFormat_ = 0;
 
     bool pendingBreak_ = false; // a \par whose break waits for more content
     Alignment pendingAlignment_ = Left; // of the paragraph that \par ends
-    QTextBlockFormat hostBlockFormat_;  // of the paragraph the insertion began in
+    const bool atDocumentEnd_; // the insertion is at the end of the document
     bool pendingCell_ = false;  // a \cell whose tab waits for the next cell
     bool breaksInserted_ = false;
     Alignment blockAlignment_ = Left; // of the paragraph being written
@@ -436,14 +451,25 @@ void Reader::colorTableControl(const ControlWord &word, const Token &token)
 
 // ---- Document text -------------------------------------------------------
 
-const QTextCharFormat &Reader::formatOf(const CharState &chars)
+int Reader::formatOf(const CharState &chars)
 {
     auto it = formats_.constFind(chars);
     if (it != formats_.constEnd())
         return *it;
-    if (formats_.size() >= kMaxCachedFormats)
+    if (nextFormat_ >= kMaxCachedFormats) {
         formats_.clear();
-    return *formats_.insert(chars, makeFormat(chars));
+        nextFormat_ = 0;
+    }
+    const int number = nextFormat_++;
+    formats_.insert(chars, number);
+    addEdit(Edit::DefineFormat, number, qsizetype(batch_.formats.size()));
+    batch_.formats.push_back(makeFormat(chars));
+    return number;
+}
+
+void Reader::addEdit(Edit::Kind kind, int value, qsizetype from, qsizetype length)
+{
+    batch_.edits.push_back(Edit{kind, value, from, length});
 }
 
 QTextCharFormat Reader::makeFormat(const CharState &chars) const
@@ -584,9 +610,7 @@ void Reader::applyAlignment(Alignment alignment)
     if (alignment == blockAlignment_)
         return;
     flushRun();
-    QTextBlockFormat block = cursor_.blockFormat();
-    block.setAlignment(qtAlignment(int(alignment)));
-    cursor_.setBlockFormat(block);
+    addEdit(Edit::Align, int(alignment));
     blockAlignment_ = alignment;
 }
 
@@ -602,10 +626,15 @@ void Reader::flushBytes()
 void Reader::flushRun()
 {
     flushBytes();
-    if (runText_.isEmpty())
+    if (runEmpty())
         return;
-    cursor_.insertText(runText_, formatOf(runChars_));
-    runText_.resize(0); // keeps the buffer for the next run
+    const int format = formatOf(runChars_);
+    addEdit(Edit::Text, format, runStart_, runText_.size() - runStart_);
+    runStart_ = runText_.size();
+    if (runStart_ >= kBatchChars) {
+        sink_.take(batch_);
+        runStart_ = 0;
+    }
 }
 
 // The last \par ends the last paragraph and adds no empty one after it.
@@ -616,22 +645,60 @@ void Reader::flushRun()
 void Reader::finish()
 {
     flushRun();
-    const bool atDocumentEnd = cursor_.atEnd();
-    if (atDocumentEnd) {
+    if (atDocumentEnd_) {
         if (pendingBreak_)
             applyAlignment(pendingAlignment_);
         else if (anyOutput_ && (breaksInserted_ || textAlignment_ != Left))
             applyAlignment(textAlignment_);
     } else if (breaksInserted_) {
-        cursor_.setBlockFormat(hostBlockFormat_);
+        addEdit(Edit::HostFormat, 0);
     }
+    if (!batch_.isEmpty())
+        sink_.take(batch_);
+}
+
+void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFormat &baseFormat, ReadMode mode)
+{
+    EditApplier applier(cursor);
+    if (mode == ReadMode::Auto)
+        mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
+    if (mode == ReadMode::OneThread) {
+        Reader(applier, cursor, tokens, baseFormat).run();
+        return;
+    }
+    // Reading and decoding overlap with the insertion, which is most of the
+    // time of a large file.
+    EditQueue queue(8);
+    Reader reader(queue, cursor, tokens, baseFormat);
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            reader.run();
+            queue.close();
+        });
+    } catch (const std::system_error &) {
+        Reader(applier, cursor, tokens, baseFormat).run(); // no thread to be had
+        return;
+    }
+    EditBatch batch;
+    while (queue.next(batch))
+        applier.take(batch);
+    worker.join();
 }
 
 } // namespace
 
-void readRtf(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &baseFormat)
+void readRtf(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &baseFormat, ReadMode mode)
 {
-    Reader(cursor, data, baseFormat).run();
+    Tokenizer tokens(data);
+    read(cursor, tokens, data.size(), baseFormat, mode);
+}
+
+void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat, ReadMode mode,
+             const StreamWindow &window)
+{
+    Tokenizer tokens(device, window.lowWater, window.chunk);
+    read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
 }
 
 } // namespace rtf

@@ -4,12 +4,31 @@
 #include <QByteArrayView>
 #include <QTextCharFormat>
 
+class QIODevice;
 class QTextCursor;
 
 namespace rtf {
 
+// Large files are read on a second thread while the calling one inserts.
+enum class ReadMode { Auto, OneThread, TwoThreads };
+constexpr qsizetype kTwoThreadsFrom = 512 * 1024; // bytes
+
 // Reads `data` (which begins with "{\rtf") at `cursor`, which must have no
 // selection. Text the file leaves unformatted takes `baseFormat`.
-void readRtf(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &baseFormat);
+void readRtf(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &baseFormat,
+             ReadMode mode = ReadMode::Auto);
+
+// How much of a device is held at a time while reading it.
+struct StreamWindow
+{
+    qsizetype lowWater = 64 * 1024; // bytes kept ahead of the reading position
+    qsizetype chunk = 1024 * 1024;  // bytes read at a time
+};
+
+// The same, reading the document from `device` through a window, so that
+// it is never held whole. A read error ends the document where it happens;
+// the caller sees it on the device.
+void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat,
+             ReadMode mode = ReadMode::Auto, const StreamWindow &window = StreamWindow());
 
 } // namespace rtf

@@ -1,5 +1,8 @@
 #include "RtfTokenizer.h"
 
+#include <QIODevice>
+
+#include <cstring>
 #include <limits>
 
 namespace rtf {
@@ -25,10 +28,45 @@ bool endsText(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' ||
 
 } // namespace
 
+Tokenizer::Tokenizer(QIODevice &device, qsizetype lowWater, qsizetype chunk)
+    : device_(&device), lowWater_(qMax<qsizetype>(lowWater, 4)), chunk_(qMax<qsizetype>(chunk, 1))
+{
+}
+
+bool Tokenizer::fill(qsizetype count)
+{
+    if (!device_)
+        return false;
+    while (!deviceDone_ && data_.size() - pos_ < count) {
+        // What is read already goes; the rest moves to the front.
+        const qsizetype kept = data_.size() - pos_;
+        if (pos_ > 0) {
+            std::memmove(window_.data(), window_.constData() + pos_, size_t(kept));
+            pos_ = 0;
+        }
+        const qsizetype wanted = qMax(chunk_, count - kept);
+        window_.resize(kept + wanted);
+        const qint64 got = device_->read(window_.data() + kept, wanted);
+        qsizetype filled = kept + qMax<qint64>(got, 0);
+        if (got <= 0)
+            deviceDone_ = true; // the end, or a read error the caller sees on the device
+        if (skipPending_ > 0) {
+            const qsizetype skipped = qsizetype(qMin<qint64>(skipPending_, filled - kept));
+            std::memmove(window_.data() + kept, window_.constData() + kept + skipped, size_t(filled - kept - skipped));
+            filled -= skipped;
+            skipPending_ -= skipped;
+        }
+        window_.resize(filled);
+        data_ = QByteArrayView(window_.constData(), window_.size());
+    }
+    return data_.size() - pos_ >= count;
+}
+
 Token Tokenizer::next()
 {
     Token token;
-    while (pos_ < data_.size()) {
+    refillIfLow();
+    while (have(1)) {
         const char c = data_[pos_];
         switch (c) {
         case '{':
@@ -49,6 +87,8 @@ Token Tokenizer::next()
         default:
             break;
         }
+        // The run ends at the window's edge at the latest; the next token
+        // goes on with it.
         const qsizetype start = pos_;
         while (pos_ < data_.size() && !endsText(data_[pos_]))
             ++pos_;
@@ -63,12 +103,13 @@ Token Tokenizer::readControl()
 {
     Token token;
     ++pos_; // the backslash
-    if (pos_ >= data_.size())
+    if (!have(1))
         return token; // a lone backslash at the end: nothing more to read
     const char c = data_[pos_];
     if (!isLetter(c)) {
         ++pos_;
         if (c == '\'') {
+            have(2);
             const int high = pos_ < data_.size() ? hexValue(data_[pos_]) : -1;
             const int low = pos_ + 1 < data_.size() ? hexValue(data_[pos_ + 1]) : -1;
             if (high < 0 || low < 0) {
@@ -87,20 +128,25 @@ Token Tokenizer::readControl()
         return token;
     }
 
-    const qsizetype start = pos_;
-    while (pos_ < data_.size() && isLetter(data_[pos_]))
+    // The letters are copied as they are read: a word may reach past the window.
+    qsizetype letters = 0;
+    while (have(1) && isLetter(data_[pos_])) {
+        if (letters < kMaxWordLetters)
+            word_[letters] = data_[pos_];
+        ++letters;
         ++pos_;
+    }
     token.type = Token::ControlWord;
-    token.text = data_.sliced(start, qMin<qsizetype>(pos_ - start, kMaxWordLetters));
+    token.text = QByteArrayView(word_, qMin<qsizetype>(letters, kMaxWordLetters));
 
     bool negative = false;
-    if (pos_ + 1 < data_.size() && data_[pos_] == '-' && isDigit(data_[pos_ + 1])) {
+    if (have(2) && data_[pos_] == '-' && isDigit(data_[pos_ + 1])) {
         negative = true;
         ++pos_;
     }
     qint64 value = 0;
     int digits = 0;
-    while (pos_ < data_.size() && isDigit(data_[pos_])) {
+    while (have(1) && isDigit(data_[pos_])) {
         if (digits < kMaxParameterDigits)
             value = value * 10 + (data_[pos_] - '0');
         ++digits;
@@ -113,7 +159,7 @@ Token Tokenizer::readControl()
         token.hasParameter = true;
         token.parameter = static_cast<int>(value);
     }
-    if (pos_ >= data_.size() || (data_[pos_] == '-' && pos_ + 1 == data_.size()))
+    if (!have(1) || (data_[pos_] == '-' && !have(2)))
         return Token(); // cut off by the end of the data: its parameter may be cut too
     if (data_[pos_] == ' ')
         ++pos_; // the delimiting space belongs to the control word
@@ -122,7 +168,9 @@ Token Tokenizer::readControl()
 
 void Tokenizer::appendBytesAsLatin1(QString &out)
 {
-    // Gathered in a small buffer and appended a block at a time.
+    refillIfLow();
+    // Gathered in a small buffer and appended a block at a time. Stops at
+    // the window's edge; the next token goes on from there.
     constexpr int kBlock = 256;
     char16_t block[kBlock];
     int filled = 0;
@@ -160,7 +208,10 @@ void Tokenizer::skipBytes(qint64 count)
 {
     if (count <= 0)
         return;
-    pos_ = qMin<qint64>(data_.size(), pos_ + count);
+    const qint64 inWindow = qMin<qint64>(data_.size() - pos_, count);
+    pos_ += qsizetype(inWindow);
+    if (device_)
+        skipPending_ += count - inWindow; // skipped as the window moves on
 }
 
 } // namespace rtf

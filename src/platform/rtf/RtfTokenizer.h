@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QIODevice;
+
 namespace rtf {
 
 struct Token
@@ -19,15 +21,21 @@ struct Token
     int parameter = 0;     // clamped to the signed 32-bit range
 };
 
+// Reads bytes held in memory, or streams them from a device through a
+// window, so a large file is never held whole. A token's views stay valid
+// until the next call.
 class Tokenizer
 {
 public:
     explicit Tokenizer(QByteArrayView data) : data_(data) {}
+    // `lowWater`: the bytes kept ahead of the reading position at the start
+    // of each token; `chunk`: the bytes read at a time. Tiny values put
+    // every token boundary at a window's edge.
+    Tokenizer(QIODevice &device, qsizetype lowWater, qsizetype chunk);
 
     Token next();
     // Skips `count` bytes of binary data (\binN), or up to the end.
     void skipBytes(qint64 count);
-    bool atEnd() const { return pos_ >= data_.size(); }
     // Takes the Text and HexByte tokens that come next, up to the first
     // token of another kind, and appends their bytes to `out`, each as the
     // character of the same code. Glyph text is mostly such tokens, so this
@@ -39,9 +47,28 @@ public:
 
 private:
     Token readControl();
+    // Whether `count` bytes are there from the reading position on, reading
+    // more when streaming. Moves the window: views into it end here.
+    bool have(qsizetype count) { return data_.size() - pos_ >= count || fill(count); }
+    bool fill(qsizetype count);
+    void refillIfLow()
+    {
+        if (device_ && data_.size() - pos_ < lowWater_)
+            fill(lowWater_);
+    }
 
     QByteArrayView data_;
     qsizetype pos_ = 0;
+
+    // Streaming only
+    QIODevice *device_ = nullptr;
+    QByteArray window_;
+    qsizetype lowWater_ = 0;
+    qsizetype chunk_ = 0;
+    qint64 skipPending_ = 0; // binary data past the window still to skip
+    bool deviceDone_ = false;
+
+    char word_[kMaxWordLetters] = {}; // the letters of the last control word
 };
 
 } // namespace rtf

@@ -1,0 +1,93 @@
+#pragma once
+// The edits the RTF reader makes to a document, gathered in batches, so that
+// reading and inserting can run on two threads: the reader fills batches, the
+// thread that owns the document applies them at its cursor.
+
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class QTextCursor;
+
+namespace rtf {
+
+struct Edit
+{
+    enum Kind : int {
+        DefineFormat, // `value`: the format's number, `from`: its place in `formats`
+        Text,         // the characters from..from+length of `text`, in format `value`
+        Align,        // the paragraph at the cursor gets alignment code `value`
+        HostFormat,   // the paragraph at the cursor gets the one the insertion began in
+    };
+    Kind kind;
+    int value;
+    qsizetype from;
+    qsizetype length;
+};
+
+struct EditBatch
+{
+    QString text;
+    std::vector<Edit> edits;
+    // Formats handed over with the batch; they move to the applier, so no
+    // format object is ever used by both threads.
+    std::vector<QTextCharFormat> formats;
+
+    void clear()
+    {
+        text.resize(0); // the buffers are kept for the next batch
+        edits.clear();
+        formats.clear();
+    }
+    bool isEmpty() const { return edits.empty(); }
+};
+
+// Where filled batches go. `take` consumes the batch and leaves it empty.
+class EditSink
+{
+public:
+    virtual ~EditSink() = default;
+    virtual void take(EditBatch &batch) = 0;
+};
+
+// Applies batches at a cursor.
+class EditApplier : public EditSink
+{
+public:
+    explicit EditApplier(QTextCursor &cursor);
+    void take(EditBatch &batch) override;
+
+private:
+    QTextCursor &cursor_;
+    QTextBlockFormat hostBlockFormat_;
+    std::vector<QTextCharFormat> formats_;
+};
+
+// Hands batches from the reading thread to the applying one. At most
+// `maxQueued` batches wait, which bounds the memory whatever the file's size.
+class EditQueue : public EditSink
+{
+public:
+    explicit EditQueue(size_t maxQueued) : maxQueued_(maxQueued) {}
+
+    void take(EditBatch &batch) override; // the reader's side; waits while full
+    void close();                         // the reader has finished
+    // The applier's side: the next batch into `batch` (whose buffers are
+    // recycled); false once the reader has finished and all are taken.
+    bool next(EditBatch &batch);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<EditBatch> queued_;
+    std::vector<EditBatch> spare_;
+    size_t maxQueued_;
+    bool closed_ = false;
+};
+
+} // namespace rtf
