@@ -1,6 +1,8 @@
 // RTF reading and writing speed and memory on large documents.
 //   bench_rtf generate MB FILE   writes a RichEdit-style glyph-font document of about MB MiB
 //   bench_rtf measure FILE       loads FILE into a rich-text box, saves it, prints the figures
+//   bench_rtf qt-insert FILE     Qt's share alone: the runs and paragraphs that FILE gives,
+//                                inserted into a new document the way the reader inserts them
 // Run each size in its own process so the peak memory is that size's own.
 #include "RichTextBox.h"
 
@@ -8,6 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -163,9 +171,40 @@ int measure(const QString &path)
     return 0;
 }
 
+// The time Qt's text document takes for the insertions alone, with no RTF
+// read, for telling the reader's cost from the document's.
+int measureQtInsert(const QString &path)
+{
+    RichTextBox box;
+    QString error;
+    if (!box.LoadFile(path, &error)) {
+        std::fprintf(stderr, "cannot load %s: %s\n", qPrintable(path), qPrintable(error));
+        return 1;
+    }
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runs.emplace_back(it.fragment().text(), it.fragment().charFormat());
+        if (block.next().isValid() && !runs.empty())
+            runs.back().first += QLatin1Char('\n'); // the reader puts a break into its run
+    }
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    QElapsedTimer timer;
+    timer.start();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto &run : runs)
+        cursor.insertText(run.first, run.second);
+    cursor.endEditBlock();
+    std::printf("file=%s runs=%zu insert_s=%.3f\n", qPrintable(QFileInfo(path).fileName()), runs.size(),
+                double(timer.nsecsElapsed()) / 1e9);
+    return 0;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_rtf generate MB FILE | bench_rtf measure FILE\n");
+    std::fprintf(stderr, "usage: bench_rtf generate MB FILE | bench_rtf measure FILE | bench_rtf qt-insert FILE\n");
     return 2;
 }
 
@@ -175,10 +214,12 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && QByteArray(argv[1]) == "generate")
         return generate(QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]));
-    if (argc != 3 || QByteArray(argv[1]) != "measure")
+    const QByteArray command = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+    if (command != "measure" && command != "qt-insert")
         return usage();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return measure(QString::fromLocal8Bit(argv[2]));
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    return command == "measure" ? measure(path) : measureQtInsert(path);
 }

@@ -5,7 +5,11 @@
 # `tulivo --convert-to txt`, and, when LibreOffice is installed, the time of
 # `soffice --convert-to txt` on the same file with the ratio between the two.
 #   bench/run-rtf-bench.sh [MB...]          (default: 1 10 50)
-# Environment: BUILD_DIR (default <repo>/build-bench), SOFFICE_TIMEOUT (s, 1800).
+# Each of our figures is the median of RUNS runs (default 3), each in its own
+# process: a shared machine's noise moves single runs by a fifth. LibreOffice
+# runs once per size. With both 10 and 50 MiB measured, the ratio of their
+# load times comes last.
+# Environment: BUILD_DIR (default <repo>/build-bench), SOFFICE_TIMEOUT (s, 1800), RUNS.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +18,7 @@ build=${BUILD_DIR:-$repo/build-bench}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1 10 50)
 soffice_timeout=${SOFFICE_TIMEOUT:-1800}
+runs=${RUNS:-3}
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 if ! log=$(ninja -C "$build" bench_rtf tulivo 2>&1); then
@@ -30,6 +35,8 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+maximum() { printf '%s\n' "$@" | sort -g | tail -1; }
 
 # Whether LibreOffice's text is ours: it begins with a byte order mark, ends
 # every line with a newline and gives a symbol font's bytes as U+F000 + byte.
@@ -56,12 +63,20 @@ for mb in "${sizes[@]}"; do
   doc=$work/doc-${mb}MB.rtf
   [ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
 
-  figures=$("$build/bench/bench_rtf" measure "$doc")
-  field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$figures"; }
+  loads=() saves=() peaks=() converts=() all_figures=()
+  for ((run = 1; run <= runs; run++)); do
+    figures=$("$build/bench/bench_rtf" measure "$doc")
+    field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$figures"; }
+    loads+=("$(field load_s)") saves+=("$(field save_s)") peaks+=("$(field peak_mb)")
+    all_figures+=("$figures")
 
-  start=$(now)
-  "$build/tulivo" --convert-to txt --outdir "$work/tulivo-out" "$doc"
-  tulivo_s=$(seconds_since "$start")
+    start=$(now)
+    "$build/tulivo" --convert-to txt --outdir "$work/tulivo-out" "$doc"
+    converts+=("$(seconds_since "$start")")
+  done
+  load_s=$(median "${loads[@]}")
+  tulivo_s=$(median "${converts[@]}")
+  declare "load_${mb}=$load_s"
 
   soffice_s=- ratio=- same=-
   if [ -n "$soffice" ]; then
@@ -75,7 +90,12 @@ for mb in "${sizes[@]}"; do
       soffice_s=timeout
     fi
   fi
-  printf '%-6s %8s %8s %8s %9s %10s %7s %9s\n' "${mb}MB" "$(field load_s)" "$(field save_s)" \
-    "$(field peak_mb)" "$tulivo_s" "$soffice_s" "$ratio" "$same"
-  echo "       $figures"
+  printf '%-6s %8s %8s %8s %9s %10s %7s %9s\n' "${mb}MB" "$load_s" "$(median "${saves[@]}")" \
+    "$(maximum "${peaks[@]}")" "$tulivo_s" "$soffice_s" "$ratio" "$same"
+  printf '       %s\n' "${all_figures[@]}"
+  echo "       load_s of the runs: ${loads[*]}; convert_s: ${converts[*]}"
 done
+
+if [ -n "${load_10:-}" ] && [ -n "${load_50:-}" ]; then
+  awk -v a="$load_10" -v b="$load_50" 'BEGIN { printf "load 50MB / 10MB: %.2f\n", b / a }'
+fi

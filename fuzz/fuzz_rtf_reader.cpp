@@ -1,7 +1,11 @@
 // libFuzzer target for the RTF reader: any bytes must load without a crash,
 // hang or leak, and what the writer makes of the result must load again.
+// Read streamed through a small window, on two threads or one, the bytes
+// must give the very document they give when read whole.
 #include "rtf/Rtf.h"
+#include "rtf/RtfReader.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -56,5 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     rtf::insertRtf(rereadCursor, written, base);
     if (checkRoundTrip && documentText(reread) != documentText(document))
         std::abort();
+
+    if (rtf::isRtf(input)) {
+        QBuffer buffer;
+        buffer.setData(input);
+        buffer.open(QIODevice::ReadOnly);
+        QTextDocument streamed;
+        QTextCursor streamedCursor(&streamed);
+        const rtf::StreamWindow window{qsizetype(4 + size % 5), qsizetype(1 + size % 11)};
+        const auto mode = size % 2 ? rtf::ReadMode::TwoThreads : rtf::ReadMode::OneThread;
+        rtf::readRtf(streamedCursor, buffer, base, mode, window);
+        if (rtf::writeRtf(streamed) != written || documentText(streamed) != documentText(document))
+            std::abort();
+    }
     return 0;
 }
