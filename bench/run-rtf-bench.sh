@@ -7,8 +7,10 @@
 #   bench/run-rtf-bench.sh [MB...]          (default: 1 10 50)
 # Each of our figures is the median of RUNS runs (default 3), each in its own
 # process: a shared machine's noise moves single runs by a fifth. LibreOffice
-# runs once per size. With both 10 and 50 MiB measured, the ratio of their
-# load times comes last.
+# runs once per size. qt_only_s is Qt's text document alone: the same runs
+# and paragraphs inserted with no RTF read (bench_rtf qt-insert), the floor
+# under any loading into the box. With both 10 and 50 MiB measured, the
+# ratios of their times come last.
 # Environment: BUILD_DIR (default <repo>/build-bench), SOFFICE_TIMEOUT (s, 1800), RUNS.
 set -euo pipefail
 
@@ -58,17 +60,18 @@ if [ -n "$soffice" ]; then
     "$work/warmup.rtf" >/dev/null 2>&1 || true
 fi
 
-printf '%-6s %8s %8s %8s %9s %10s %7s %9s\n' size load_s save_s peak_mb tulivo_s soffice_s ratio same_txt
+printf '%-6s %8s %9s %8s %8s %9s %10s %7s %9s\n' size load_s qt_only_s save_s peak_mb tulivo_s soffice_s ratio same_txt
 for mb in "${sizes[@]}"; do
   doc=$work/doc-${mb}MB.rtf
   [ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
 
-  loads=() saves=() peaks=() converts=() all_figures=()
+  loads=() qt_onlys=() saves=() peaks=() converts=() all_figures=()
   for ((run = 1; run <= runs; run++)); do
     figures=$("$build/bench/bench_rtf" measure "$doc")
     field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$figures"; }
     loads+=("$(field load_s)") saves+=("$(field save_s)") peaks+=("$(field peak_mb)")
     all_figures+=("$figures")
+    qt_onlys+=("$("$build/bench/bench_rtf" qt-insert "$doc" | sed -n 's/.* insert_s=\([^ ]*\).*/\1/p')")
 
     start=$(now)
     "$build/tulivo" --convert-to txt --outdir "$work/tulivo-out" "$doc"
@@ -76,7 +79,8 @@ for mb in "${sizes[@]}"; do
   done
   load_s=$(median "${loads[@]}")
   tulivo_s=$(median "${converts[@]}")
-  declare "load_${mb}=$load_s"
+  qt_only_s=$(median "${qt_onlys[@]}")
+  declare "load_${mb}=$load_s" "qt_only_${mb}=$qt_only_s"
 
   soffice_s=- ratio=- same=-
   if [ -n "$soffice" ]; then
@@ -90,12 +94,13 @@ for mb in "${sizes[@]}"; do
       soffice_s=timeout
     fi
   fi
-  printf '%-6s %8s %8s %8s %9s %10s %7s %9s\n' "${mb}MB" "$load_s" "$(median "${saves[@]}")" \
+  printf '%-6s %8s %9s %8s %8s %9s %10s %7s %9s\n' "${mb}MB" "$load_s" "$qt_only_s" "$(median "${saves[@]}")" \
     "$(maximum "${peaks[@]}")" "$tulivo_s" "$soffice_s" "$ratio" "$same"
   printf '       %s\n' "${all_figures[@]}"
-  echo "       load_s of the runs: ${loads[*]}; convert_s: ${converts[*]}"
+  echo "       load_s of the runs: ${loads[*]}; qt_only_s: ${qt_onlys[*]}; convert_s: ${converts[*]}"
 done
 
 if [ -n "${load_10:-}" ] && [ -n "${load_50:-}" ]; then
-  awk -v a="$load_10" -v b="$load_50" 'BEGIN { printf "load 50MB / 10MB: %.2f\n", b / a }'
+  awk -v a="$load_10" -v b="$load_50" -v c="$qt_only_10" -v d="$qt_only_50" \
+    'BEGIN { printf "50MB / 10MB: load %.2f, Qt alone %.2f\n", b / a, d / c }'
 fi
