@@ -330,6 +330,10 @@ void RtfReaderTest::loadFileFailureLeavesBoxAlone_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing.TLO" << "does not exist";
     QTest::newRow("directory") << "folder.TLO" << "folder";
+#ifdef Q_OS_LINUX
+    // Opens, then fails on the first read: the box must not have been emptied.
+    QTest::newRow("read error") << "/proc/self/mem" << "Cannot read";
+#endif
 }
 
 void RtfReaderTest::loadFileFailureLeavesBoxAlone()
@@ -345,7 +349,7 @@ void RtfReaderTest::loadFileFailureLeavesBoxAlone()
     const QString rtfBefore = (box.selectAll(), box.SelRTF());
 
     QString error;
-    QVERIFY(!box.LoadFile(dir.filePath(name), &error));
+    QVERIFY(!box.LoadFile(QDir(dir.path()).filePath(name), &error)); // an absolute name stays as it is
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(error.contains(name));
     QCOMPARE(box.Text(), textBefore);

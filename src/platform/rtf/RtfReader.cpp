@@ -668,7 +668,7 @@ void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFo
     }
     // Reading and decoding overlap with the insertion, which is most of the
     // time of a large file.
-    EditQueue queue(8);
+    EditQueue queue(8); // batches waiting at most: bounds the memory
     Reader reader(queue, cursor, tokens, baseFormat);
     std::thread worker;
     try {
