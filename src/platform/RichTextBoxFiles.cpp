@@ -35,14 +35,16 @@ QString readError(const QString &path, const QString &reason)
 }
 
 // Reads the whole file once without keeping it, so that a file that cannot
-// be read fails before the box is touched. The read that loads it comes
-// from the system's cache at once.
+// be read fails before the box is touched, and goes back to its start. The
+// read that loads it comes from the system's cache at once.
 QString unreadableReason(QFile &file)
 {
     char chunk[64 * 1024];
     while (file.read(chunk, sizeof chunk) > 0) {
     }
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    if (file.error() != QFileDevice::NoError || !file.seek(0))
+        return file.errorString();
+    return QString();
 }
 
 } // namespace
@@ -74,8 +76,8 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
         reason = QStringLiteral("it is a folder, not a file");
     else if (!file.open(QIODevice::ReadOnly))
         reason = file.errorString();
-    else if (reason = unreadableReason(file); reason.isEmpty() && !file.seek(0))
-        reason = file.errorString();
+    else
+        reason = unreadableReason(file);
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);

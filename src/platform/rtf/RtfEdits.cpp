@@ -66,7 +66,7 @@ void EditQueue::close()
 bool EditQueue::next(EditBatch &batch)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!batch.edits.empty() || batch.text.capacity() > 0) {
+    if (batch.text.capacity() > 0) { // an applied batch: its buffers serve again
         batch.clear();
         spare_.push_back(std::move(batch));
     }
