@@ -37,9 +37,9 @@ public:
     // Skips `count` bytes of binary data (\binN), or up to the end.
     void skipBytes(qint64 count);
     // Takes the Text and HexByte tokens that come next, up to the first
-    // token of another kind, and appends their bytes to `out`, each as the
-    // character of the same code. Glyph text is mostly such tokens, so this
-    // spares a call per byte.
+    // token of another kind or the window's edge, and appends their bytes
+    // to `out`, each as the character of the same code. Glyph text is
+    // mostly such tokens, so this spares a call per byte.
     void appendBytesAsLatin1(QString &out);
 
     static constexpr int kMaxWordLetters = 32;
