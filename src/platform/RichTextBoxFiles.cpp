@@ -96,6 +96,7 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
             // stays, so a part can never be saved in place of the whole.
             reason = file.errorString();
             doc->clear();
+            QTextCursor(doc).setBlockCharFormat(baseCharFormat());
         }
         // The caret goes to the start while nothing is laid out: moved from
         // the end later, it would make the layout reach the end at once.
