@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Path { MemoryTwoThreads, StreamOneThread, StreamTwoThreads };
+enum class Path { MemoryOneThread, MemoryTwoThreads, StreamOneThread, StreamTwoThreads };
 
 // The text with its formats, as the writer records them, and the raw text.
 QByteArray documentOf(const QByteArray &data, Path path, const rtf::StreamWindow &window)
@@ -25,6 +25,9 @@ QByteArray documentOf(const QByteArray &data, Path path, const rtf::StreamWindow
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     switch (path) {
+    case Path::MemoryOneThread:
+        rtf::readRtf(cursor, data, QTextCharFormat(), rtf::ReadMode::OneThread);
+        break;
     case Path::MemoryTwoThreads:
         rtf::readRtf(cursor, data, QTextCharFormat(), rtf::ReadMode::TwoThreads);
         break;
@@ -38,13 +41,8 @@ QByteArray documentOf(const QByteArray &data, Path path, const rtf::StreamWindow
     return rtf::writeRtf(document) + '\n' + document.toRawText().toUtf8();
 }
 
-QByteArray reference(const QByteArray &data)
-{
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    rtf::readRtf(cursor, data, QTextCharFormat(), rtf::ReadMode::OneThread);
-    return rtf::writeRtf(document) + '\n' + document.toRawText().toUtf8();
-}
+// The bytes read whole on one thread: what every other way must give.
+QByteArray reference(const QByteArray &data) { return documentOf(data, Path::MemoryOneThread, {}); }
 
 // Many runs, paragraphs of every alignment, fonts of two kinds, colours,
 // Unicode, binary data, and more distinct formats than the reader keeps

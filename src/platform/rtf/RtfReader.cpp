@@ -657,17 +657,11 @@ void Reader::finish()
         sink_.take(batch_);
 }
 
-void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFormat &baseFormat, ReadMode mode)
+// Reading and decoding on a second thread overlap with the insertion, which
+// is most of the time of a large file. False when no thread is to be had.
+bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer &tokens,
+                      const QTextCharFormat &baseFormat)
 {
-    EditApplier applier(cursor);
-    if (mode == ReadMode::Auto)
-        mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
-    if (mode == ReadMode::OneThread) {
-        Reader(applier, cursor, tokens, baseFormat).run();
-        return;
-    }
-    // Reading and decoding overlap with the insertion, which is most of the
-    // time of a large file.
     EditQueue queue(8); // batches waiting at most: bounds the memory
     Reader reader(queue, cursor, tokens, baseFormat);
     std::thread worker;
@@ -677,13 +671,23 @@ void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFo
             queue.close();
         });
     } catch (const std::system_error &) {
-        Reader(applier, cursor, tokens, baseFormat).run(); // no thread to be had
-        return;
+        return false;
     }
     EditBatch batch;
     while (queue.next(batch))
         applier.take(batch);
     worker.join();
+    return true;
+}
+
+void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFormat &baseFormat, ReadMode mode)
+{
+    EditApplier applier(cursor);
+    if (mode == ReadMode::Auto)
+        mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
+    if (mode == ReadMode::TwoThreads && readOnTwoThreads(applier, cursor, tokens, baseFormat))
+        return;
+    Reader(applier, cursor, tokens, baseFormat).run();
 }
 
 } // namespace
