@@ -8,11 +8,28 @@ require_x_tools() {
   done
 }
 
-# Starts the program from a fresh folder, its output kept for fail().
+# Starts a copy of the program from a fresh folder, its output kept for
+# fail(). The copy sits beside its own usage counter file (a count of
+# ${COUNTER_TEXT:-7}, so no welcome), and the user's folders (data, cache,
+# runtime) are private to this run, so tests side by side never meet.
+# Arguments after the binary are passed to the program.
 launch_program() {
-  APP_DIR=$(mktemp -d)
-  (cd "$APP_DIR" && exec "$1" >"$APP_DIR/out.log" 2>&1) &
+  prepare_program_dir "$1"
+  shift
+  (cd "$APP_DIR" && exec "$APP_BIN" "$@" >"$APP_DIR/out.log" 2>&1) &
   APP_PID=$!
+}
+
+# The folder and environment launch_program uses, without starting anything.
+prepare_program_dir() {
+  APP_DIR=$(mktemp -d)
+  mkdir -p "$APP_DIR/bin" "$APP_DIR/data" "$APP_DIR/cache" "$APP_DIR/config" "$APP_DIR/runtime"
+  chmod 700 "$APP_DIR/runtime"
+  cp "$1" "$APP_DIR/bin/tulivo"
+  APP_BIN=$APP_DIR/bin/tulivo
+  printf '{\\rtf1\\ansi %s}' "${COUNTER_TEXT:-7}" >"$APP_DIR/bin/021rtlv.olx"
+  export XDG_DATA_HOME=$APP_DIR/data XDG_CACHE_HOME=$APP_DIR/cache
+  export XDG_CONFIG_HOME=$APP_DIR/config XDG_RUNTIME_DIR=$APP_DIR/runtime
 }
 
 fail() {

@@ -69,6 +69,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         area.moveCenter(screen->availableGeometry().center());
         move(area.topLeft());
     }
+    startRecovery();
 }
 
 frmMain::~frmMain() = default;
@@ -197,6 +198,8 @@ bool frmMain::loadAndShow()
         return false;
     }
     showMaximized();
+    offerRecovery();
+    openStartupFiles();
     return true;
 }
 
@@ -246,10 +249,9 @@ void frmMain::runCommand(Command command, double value)
     case Command::Italic: toggleItalic(); break;
     case Command::Underline: toggleUnderline(); break;
     case Command::Cascade: mdiArea_->cascadeSubWindows(); break;
-    case Command::TileHorizontal: // TODO(window commands): strips across the workspace
-    case Command::TileVertical:   // TODO(window commands): windows side by side
-    case Command::ArrangeIcons:   // TODO(window commands): icons along the bottom edge
-        break;
+    case Command::TileHorizontal: tileHorizontal(); break;
+    case Command::TileVertical: tileVertical(); break;
+    case Command::ArrangeIcons: arrangeIcons(); break;
     case Command::ToggleStatusBar: toggleBar(sbStatusBar, "status"); break;
     case Command::ToggleToolBar: toggleBar(tbToolBar, "tbr"); break;
     case Command::CountWindow: showCountWindow(); break;
@@ -274,44 +276,7 @@ Form1 *frmMain::newDocumentWindow(int &counter)
     }
     child->showMaximized();
     mdiArea_->setActiveSubWindow(child);
+    emit documentWindowCreated(form);
     return form;
 }
 
-void frmMain::toggleBar(QWidget *bar, const char *itemName)
-{
-    // The item's check mark has already flipped with the click.
-    QAction *item = menuItem(QLatin1String(itemName));
-    bar->setVisible(item->isChecked());
-}
-
-void frmMain::closeEvent(QCloseEvent *event)
-{
-    // Each document window asks about saving; one that stays open keeps the frame open.
-    mdiArea_->closeAllSubWindows();
-    if (!mdiArea_->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
-
-// Commands whose behaviour comes with later work. Each is routed here now so
-// menus and toolbar are complete; none of them does anything yet.
-void frmMain::exitProgram() { /* TODO(exit): confirm, then end at once */ }
-void frmMain::cut() { /* TODO(clipboard) */ }
-void frmMain::copy() { /* TODO(clipboard) */ }
-void frmMain::paste() { /* TODO(clipboard) */ }
-void frmMain::showFind() { /* TODO(find panel) */ }
-void frmMain::setCharacterSize(double) { /* TODO(formatting) */ }
-void frmMain::customSize() { /* TODO(formatting): the size input box */ }
-void frmMain::setAlignment(int) { /* TODO(formatting) */ }
-void frmMain::chooseBackgroundColor() { /* TODO(formatting) */ }
-void frmMain::chooseTextColor() { /* TODO(formatting) */ }
-void frmMain::toggleBold() { /* TODO(formatting) */ }
-void frmMain::toggleItalic() { /* TODO(formatting) */ }
-void frmMain::toggleUnderline() { /* TODO(formatting) */ }
-void frmMain::showCountWindow() { /* TODO(usage counter): the count window */ }
-void frmMain::openHelpPage() { /* TODO(help): open the help page */ }
-void frmMain::showAbout() { /* TODO(about box) */ }
-void frmMain::Timer1_Timer() { /* TODO(menu state): enable the document commands */ }
-void frmMain::Timer3_Timer() { /* TODO(usage counter): milestone messages */ }

@@ -56,6 +56,12 @@ public:
     QTimer *Timer1 = nullptr; // menu state, every 100 ms
     QTimer *Timer3 = nullptr; // milestone check, every 2000 ms
 
+signals:
+    // A new document window is in the workspace.
+    void documentWindowCreated(Form1 *document);
+    // Exit Program was confirmed: the program ends right after, unsaved.
+    void exitConfirmed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -66,8 +72,7 @@ private:
 
     Form1 *newDocumentWindow(int &counter);
 
-    // Commands still to be built each have their own place here.
-    void exitProgram();
+    // -- formatting, clipboard and find (FormatCommands.cpp) --
     void cut();
     void copy();
     void paste();
@@ -80,12 +85,29 @@ private:
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
+
+    // -- window arrangement, bars, menu state and exit (WindowCommands.cpp) --
+    void exitProgram();
+    void tileHorizontal();
+    void tileVertical();
+    void arrangeIcons();
     void toggleBar(QWidget *bar, const char *itemName);
+    void Timer1_Timer();
+
+    // -- usage counter, count window and help page (InfoCommands.cpp) --
     void showCountWindow();
     void openHelpPage();
-    void showAbout();
-    void Timer1_Timer();
     void Timer3_Timer();
+
+    // -- about box (AboutCommand.cpp) --
+    void showAbout();
+
+    // -- files given at start-up (StartupFiles.cpp) --
+    void openStartupFiles();
+
+    // -- recovery copies (RecoveryHooks.cpp) --
+    void startRecovery(); // at the end of the constructor
+    void offerRecovery(); // once the frame is shown
 
     QMdiArea *mdiArea_ = nullptr;
     QHash<QString, QAction *> menuItems_;

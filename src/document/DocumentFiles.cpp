@@ -44,6 +44,7 @@ SaveOutcome saveThrough(Form1 *document, CommonDialog *dialog)
         reportFileError(document, error);
         return SaveOutcome::Failed;
     }
+    emit document->fileSaved(path);
     return SaveOutcome::Saved;
 }
 
@@ -59,14 +60,23 @@ void openDocument(Form1 *document)
     const QString path = dialog->FileName;
     if (path.isEmpty())
         return;
+    openDocumentFile(document, path);
+}
+
+bool openDocumentFile(Form1 *document, const QString &path)
+{
     QString error;
     bool loaded = false;
     {
         BusyCursor busy;
         loaded = document->T1->LoadFile(path, &error);
     }
-    if (!loaded)
+    if (!loaded) {
         reportFileError(document, error);
+        return false;
+    }
+    emit document->fileLoaded(path);
+    return true;
 }
 
 void saveDocument(Form1 *document)

@@ -4,8 +4,12 @@
 
 class CommonDialog;
 class Form1;
+class QString;
 
 void openDocument(Form1 *document);
+// Reads `path` into the document, as Open does after its dialog: the error
+// message when it cannot be read. True when it was read.
+bool openDocumentFile(Form1 *document, const QString &path);
 void saveDocument(Form1 *document);
 // Prints through `dialog`: the menu passes the document's own, the toolbar the frame's.
 void printDocument(Form1 *document, CommonDialog *dialog);

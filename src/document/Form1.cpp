@@ -116,8 +116,10 @@ QPushButton *Form1::button(const QString &name) const
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (confirmClose(this))
+    if (confirmClose(this)) {
         event->accept();
-    else
+        emit closedThroughPrompt();
+    } else {
         event->ignore();
+    }
 }

@@ -38,6 +38,13 @@ public:
     // Client area when the window is not maximized.
     static QSize restoredClientSize();
 
+signals:
+    // The document was read from, or written to, this file.
+    void fileLoaded(const QString &path);
+    void fileSaved(const QString &path);
+    // The save prompt let the window close, whatever the answer.
+    void closedThroughPrompt();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,0 +1,1 @@
+# The never-run usage counter file beside the built program.

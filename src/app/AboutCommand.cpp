@@ -1,0 +1,4 @@
+// Help > Behind Scenes: the about box.
+#include "frmMain.h"
+
+void frmMain::showAbout() {}

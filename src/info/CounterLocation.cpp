@@ -1,0 +1,8 @@
+#include "CounterLocation.h"
+
+#include <QCoreApplication>
+
+QString usageCounterFilePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/021rtlv.olx");
+}
