@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "ConvertCommand.h"
+#include "RecoveryCopies.h"
 #include "Resources.h"
 #include "frmSplash.h"
 
@@ -35,6 +36,7 @@ int runTulivo(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tulivo"));
     ensureResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
+    setRecoveryCopiesEnabled(true);
     auto *splash = new frmSplash;
     splash->show();
     return app.exec();
