@@ -10,6 +10,8 @@ packages=(
   xvfb openbox x11-utils xdotool imagemagick
   # print checks and the interoperability test
   poppler-utils libreoffice-writer-nogui
+  # checks that the Windows-only sources compile against the platform headers
+  g++-mingw-w64-x86-64-posix
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)

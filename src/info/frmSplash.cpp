@@ -24,11 +24,15 @@ QLabel *orangeLabel(QWidget *parent, const char *name, const QString &text, doub
     return label;
 }
 
-QLabel *pictureBox(QWidget *parent, const char *name, QRect twips)
+// A borderless picture box at its place, as large as its bitmap: the
+// pictures keep their pixels whatever the screen's DPI.
+QLabel *pictureBox(QWidget *parent, const char *name, QPoint twipsAt, const QString &picture)
 {
     auto *box = new QLabel(parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    const QPixmap pixmap(picture);
+    box->setPixmap(pixmap);
+    box->setGeometry(QRect(QPoint(twipsToPixels(twipsAt.x()), twipsToPixels(twipsAt.y())), pixmap.size()));
     return box;
 }
 } // namespace
@@ -51,10 +55,10 @@ frmSplash::frmSplash(QWidget *parent)
         move(area.topLeft());
     }
 
-    // TODO(splash artwork): the three pictures.
-    Picture3 = pictureBox(this, "Picture3", QRect(120, 120, 3195, 2160));
-    Picture1 = pictureBox(this, "Picture1", QRect(3600, 1440, 3435, 915));
-    Picture2 = pictureBox(this, "Picture2", QRect(480, 2280, 6300, 2115));
+    // The title artwork reaches past the bottom edge; the window cuts it off.
+    Picture3 = pictureBox(this, "Picture3", QPoint(120, 120), QStringLiteral(":/pictures/face.png"));
+    Picture1 = pictureBox(this, "Picture1", QPoint(3600, 1440), QStringLiteral(":/pictures/logo.png"));
+    Picture2 = pictureBox(this, "Picture2", QPoint(480, 2280), QStringLiteral(":/pictures/title.png"));
     Label2 = orangeLabel(this, "Label2", QStringLiteral("3.0"), 15.75, QPoint(6720, 240));
     Label1 = orangeLabel(this, "Label1", QStringLiteral("Windows 98,XP"), 9.75, QPoint(5880, 720));
 

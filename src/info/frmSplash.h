@@ -17,7 +17,7 @@ public:
     QTimer *Timer1 = nullptr;
     QLabel *Picture1 = nullptr; // the maker's logo
     QLabel *Picture2 = nullptr; // the product name artwork
-    QLabel *Picture3 = nullptr; // the photograph
+    QLabel *Picture3 = nullptr; // the painted face
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
 
