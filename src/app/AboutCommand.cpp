@@ -31,8 +31,13 @@ void frmMain::showAbout()
         child->setWindowIcon(box->windowIcon());
         child->setFixedSize(child->sizeHint());
     }
-    child->showNormal();
+    // The box keeps its own size over a maximized document, and the document
+    // stays maximized behind it.
+    const bool keepSizes = mdiArea_->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    child->show();
     child->raise();
     mdiArea_->setActiveSubWindow(child);
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keepSizes);
     child->widget()->setFocus();
 }
