@@ -32,3 +32,35 @@ xdotool key Down Down Return
 sleep 1
 import -window root "$out/cascaded.png"
 echo "wrote $out/two-documents.png and $out/cascaded.png"
+
+# --- The splash window and the about box, each from a fresh start ---
+#   docs/screenshots/splash.png     the splash window alone
+#   docs/screenshots/about-box.png  the about box over a document window
+[ -n "${APP_PID:-}" ] && { kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; }
+# The splash window lasts two seconds: a shot counts only when the window is
+# still there after it was taken; a slow start is tried again.
+splash_taken=false
+for _ in 1 2 3 4 5; do
+  launch_program "$binary"
+  if splash=$(wait_for_window "Tulivo" 15); then
+    import -window "$splash" "$out/splash.png" 2>/dev/null || true
+    if xdotool search --onlyvisible --name '^Tulivo$' 2>/dev/null | grep -qx "$splash"; then
+      splash_taken=true
+    fi
+  fi
+  wait_for_window "Moravel : Tulivo" 15 >/dev/null || true
+  kill "$APP_PID" 2>/dev/null || true
+  wait "$APP_PID" 2>/dev/null || true
+  $splash_taken && break
+done
+$splash_taken || { echo "could not catch the splash window" >&2; exit 1; }
+
+launch_program "$binary"
+frame=$(wait_for_window "Moravel : Tulivo" 15)
+xdotool windowactivate --sync "$frame"
+xdotool key --clearmodifiers ctrl+n
+sleep 0.5
+xdotool key --clearmodifiers F2
+sleep 1
+import -window root "$out/about-box.png"
+echo "wrote $out/splash.png and $out/about-box.png"

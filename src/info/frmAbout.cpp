@@ -24,10 +24,10 @@ const char *const msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const char *const toolsLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
 // The glyph-font captions, spelt with the letters of the on-screen keyboard:
-// "tulivo" (the product), "patipp" (edition), "sari" (OK), "vivaram"
+// "tulivo" (the product), "pati" (short for edition), "sari" (OK), "vivaram"
 // (information).
 const char *const productCaption = "tulivo";
-const char *const editionCaption = "patipp";
+const char *const editionCaption = "pati";
 const char *const okCaption = "sari";
 const char *const sysInfoCaption = "vivaram";
 
