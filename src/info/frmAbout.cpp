@@ -31,26 +31,21 @@ const char *const editionCaption = "pati";
 const char *const okCaption = "sari";
 const char *const sysInfoCaption = "vivaram";
 
-void paintOrange(QLabel *label)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, orange);
-    label->setPalette(p);
-}
-
 // A transparent orange label at its place, sized to its text.
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QFont &font, QPoint twipsAt)
+QLabel *orangeLabel(QWidget *parent, const char *name, const QString &text, const QFont &font, QPoint twipsAt)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
-    paintOrange(label);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, orange);
+    label->setPalette(p);
     label->move(twipsToPixels(twipsAt.x()), twipsToPixels(twipsAt.y()));
     label->adjustSize();
     return label;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const char *caption, const QString &tip, QRect twips)
+QPushButton *glyphButton(QWidget *parent, const char *name, const char *caption, const QString &tip, QRect twips)
 {
     auto *button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QLatin1String(name));
@@ -78,16 +73,16 @@ frmAbout::frmAbout(Registry &registry, QWidget *parent) : QWidget(parent), regis
     logo_ = QPixmap(QStringLiteral(":/pictures/logo.png"));
 
     const QString glyphFont = glyphFontName();
-    Label1 = label(this, "Label1", QString::fromLatin1(productCaption), layoutFont(glyphFont, 20.25, true),
+    Label1 = orangeLabel(this, "Label1", QString::fromLatin1(productCaption), layoutFont(glyphFont, 20.25, true),
                    QPoint(840, 720));
-    Label2 = label(this, "Label2", QString::fromLatin1(editionCaption), layoutFont(glyphFont, 15.75, true),
+    Label2 = orangeLabel(this, "Label2", QString::fromLatin1(editionCaption), layoutFont(glyphFont, 15.75, true),
                    QPoint(3000, 840));
-    Label3 = label(this, "Label3", QStringLiteral("3"), layoutFont(QStringLiteral("Times New Roman"), 72, true),
+    Label3 = orangeLabel(this, "Label3", QStringLiteral("3"), layoutFont(QStringLiteral("Times New Roman"), 72, true),
                    QPoint(3720, 0));
 
-    cmdOK = button(this, "cmdOK", okCaption, QStringLiteral("Return To Program"), QRect(1005, 1395, 1260, 345));
+    cmdOK = glyphButton(this, "cmdOK", okCaption, QStringLiteral("Return To Program"), QRect(1005, 1395, 1260, 345));
     cmdOK->setDefault(true);
-    cmdSysInfo = button(this, "cmdSysInfo", sysInfoCaption, QStringLiteral("System Information"),
+    cmdSysInfo = glyphButton(this, "cmdSysInfo", sysInfoCaption, QStringLiteral("System Information"),
                         QRect(2460, 1395, 1245, 345));
     // Enter on the focused System Info button presses that button, as in
     // any dialog; everywhere else Enter and Esc press OK.
@@ -142,7 +137,7 @@ void frmAbout::StartSysInfo()
     try {
         started = startSystemInformationTool();
     } catch (...) {
-        started = false;
+        // any failure on the way means the same to the user
     }
     if (!started)
         interaction().messageBox(this, QStringLiteral("System Information Is Unavailable At This Time"),
