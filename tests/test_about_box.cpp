@@ -70,6 +70,7 @@ private slots:
     void okKeysShowCreditsThenClose();
     void enterOnSystemInfoButtonPressesIt();
     void closeButtonClosesSilently();
+    void reopensRightAfterClosing();
     void documentCommandsDoNothingWhileBoxIsActive_data();
     void documentCommandsDoNothingWhileBoxIsActive();
     void picturesHaveTheirSizes_data();
@@ -252,6 +253,21 @@ void AboutBoxTest::closeButtonClosesSilently()
     QVERIFY(child->close());
     QTRY_VERIFY(box.isNull());
     QCOMPARE(scripted_->shown.size(), 0);
+}
+
+void AboutBoxTest::reopensRightAfterClosing()
+{
+    QPointer<frmAbout> first = openAbout(*frame_);
+    QVERIFY(first);
+    first->cmdOK->click();
+    // The closed box is not deleted yet; Behind Scenes must not bring it back.
+    frame_->runCommand(Command::About);
+    const QList<QMdiSubWindow *> boxes = aboutBoxes(*frame_);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->widget() != first.data());
+    QVERIFY(boxes.first()->isVisible());
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(aboutBoxes(*frame_).size(), 1);
 }
 
 void AboutBoxTest::documentCommandsDoNothingWhileBoxIsActive_data()
