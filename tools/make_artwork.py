@@ -103,10 +103,6 @@ class Mask:
                     i = y * self.w + x
                     self.a[i] = max(self.a[i], hits / 16.0)
 
-    def cut(self, other):
-        """Removes what another mask covers."""
-        self.a = [max(0.0, a - b) for a, b in zip(self.a, other.a)]
-
 
 def mask_of(w, h, draw):
     m = Mask(w, h)
