@@ -401,7 +401,7 @@ void UsageCounterTest::programCountsBesideItself()
     // the counter on.
     const QString path = usageCounterFilePath();
     QCOMPARE(QFileInfo(path).dir(), QDir(QCoreApplication::applicationDirPath()));
-    QVERIFY(!QFileInfo::exists(path));
+    QFile::remove(path); // left by an earlier run that was killed
     setUsageCounterEnabled(true);
     const auto cleanUp = qScopeGuard([&] {
         setUsageCounterEnabled(false);
