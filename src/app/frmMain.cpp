@@ -4,6 +4,7 @@
 #include "DocumentFiles.h"
 #include "Form1.h"
 #include "GlyphFont.h"
+#include "HelpPageBox.h"
 #include "Interaction.h"
 #include "MenuTable.h"
 #include "RichTextBox.h"
@@ -11,6 +12,7 @@
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "Twips.h"
+#include "UsageCounter.h"
 #include "WindowNumber.h"
 
 #include <QActionGroup>
@@ -61,6 +63,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
     connect(Timer3, &QTimer::timeout, this, &frmMain::Timer3_Timer);
+    if (usageCounterEnabled())
+        setCounterStep(usageCounterStep);
 
     // Restored, the frame's client area is 5400 x 4395 twips, centred.
     resize(twipsSize(5400, 4395));
@@ -168,6 +172,11 @@ void frmMain::buildToolbar()
     Times = new RichTextBox(tbToolBar);
     Times->setObjectName(QStringLiteral("Times"));
     Times->hide();
+
+    // Placed by hand, outside the toolbar's own layout; hides with the toolbar.
+    OLE1 = new HelpPageBox(tbToolBar);
+    OLE1->setGeometry(twipsRect(9360, 120, 375, 255));
+    connect(OLE1, &HelpPageBox::activated, this, &frmMain::openHelpPage);
 }
 
 QAction *frmMain::menuItem(const QString &name) const { return menuItems_.value(name); }

@@ -6,11 +6,14 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <stdexcept>
 
 class CommonDialog;
 class Form1;
+class Form2;
+class HelpPageBox;
 class QComboBox;
 class QMdiArea;
 class QTimer;
@@ -51,6 +54,7 @@ public:
     QToolBar *tbToolBar = nullptr;
     QComboBox *Combo1 = nullptr;
     RichTextBox *Times = nullptr;
+    HelpPageBox *OLE1 = nullptr; // the help page's box on the toolbar
     StatusBar *sbStatusBar = nullptr;
     CommonDialog *cd1 = nullptr;
     QTimer *Timer1 = nullptr; // menu state, every 100 ms
@@ -98,6 +102,7 @@ private:
     void showCountWindow();
     void openHelpPage();
     void Timer3_Timer();
+    QPointer<Form2> countWindow_;
 
     // -- about box (AboutCommand.cpp) --
     void showAbout();
