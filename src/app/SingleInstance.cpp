@@ -92,7 +92,8 @@ qint64 expectedMessageSize(const QByteArray &start)
 
 std::optional<QStringList> decodeFileList(const QByteArray &message)
 {
-    if (expectedMessageSize(message) != message.size())
+    const qint64 expected = expectedMessageSize(message);
+    if (expected <= 0 || expected != message.size())
         return std::nullopt;
     const quint32 count = numberAt(message, 4);
     QStringList paths;
@@ -163,23 +164,22 @@ bool SingleInstance::listen()
 {
     if (serverPath_.isEmpty())
         return false;
+    // Listening with access options replaces whatever socket has the name,
+    // so a program that answers on it is looked for first. A socket nobody
+    // answers on was left by a program that ended without removing it.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(serverPath_);
+        if (probe.waitForConnected(200))
+            return false;
+    }
+    QLocalServer::removeServer(serverPath_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->setMaxPendingConnections(maxWaitingPeers);
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
     if (server_->listen(serverPath_))
         return true;
-    if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-        // Left behind by a program that ended without cleaning up? Only if
-        // nothing answers on it.
-        QLocalSocket probe;
-        probe.connectToServer(serverPath_);
-        if (!probe.waitForConnected(200)) {
-            QLocalServer::removeServer(serverPath_);
-            if (server_->listen(serverPath_))
-                return true;
-        }
-    }
     delete server_;
     server_ = nullptr;
     return false;
