@@ -27,7 +27,8 @@ splash_shown() { xdotool search --onlyvisible --name '^Tulivo$' >/dev/null 2>&1;
 # A later start of the same program, for the same user (same runtime folder),
 # given a relative path from another folder.
 second_start() {
-  local file=$1 started=$SECONDS pid status
+  local file=$1 started pid status
+  started=$(date +%s%N)
   (cd "$docs" && exec "$APP_BIN" "$file" >>"$APP_DIR/second.log" 2>&1) &
   pid=$!
   for _ in $(seq 1 300); do
@@ -38,7 +39,7 @@ second_start() {
   kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "a second start with $file did not end"; }
   wait "$pid"; status=$?
   [ "$status" -eq 0 ] || fail "a second start ended with status $status"
-  echo "second start with $file ended after about $((SECONDS - started)) s"
+  echo "second start with $file ended after $((($(date +%s%N) - started) / 1000000)) ms"
 }
 
 second_start second.TLO

@@ -7,6 +7,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#ifndef TULIVO_SEED_FROM_BIN
+#define TULIVO_SEED_FROM_BIN "../share/tulivo"
+#endif
+
 namespace {
 // Copies the seed whole or not at all, so a broken copy never reads as a count.
 bool copySeed(const QString &seed, const QString &target)
@@ -38,10 +42,11 @@ CounterPlaces defaultCounterPlaces()
     CounterPlaces places;
     places.programDir = QCoreApplication::applicationDirPath();
     places.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString name = QStringLiteral("tulivo/") + usageCounterFileName();
-    // The installed layout first (bin/ beside share/), then the system's data folders.
-    places.seedFiles << QDir::cleanPath(places.programDir + QStringLiteral("/../share/") + name);
-    places.seedFiles << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, name);
+    // Where the install put it beside the program first, then the system's data folders.
+    places.seedFiles << QDir::cleanPath(places.programDir + QStringLiteral("/" TULIVO_SEED_FROM_BIN "/")
+                                        + usageCounterFileName());
+    places.seedFiles << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                  QStringLiteral("tulivo/") + usageCounterFileName());
     places.canWrite = [](const QString &dir) { return QFileInfo(dir).isWritable(); };
     return places;
 }
