@@ -4,6 +4,7 @@
 #include "RichTextBox.h"
 #include "TestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ class CounterLocationTest : public QObject
 private slots:
     void place_data();
     void place();
+    void immutableFolderRefuses();
     void installedSeedReadsAsNeverRun();
 };
 
@@ -101,6 +103,33 @@ void CounterLocationTest::place()
     QCOMPARE(usageCounterFilePath(places), path);
     if (!expectedBytes.isEmpty())
         QCOMPARE(readFileBytes(path), expectedBytes);
+}
+
+// The real check, against a real refusal: an immutable folder stops even
+// the root user, where permission bits would not.
+void CounterLocationTest::immutableFolderRefuses()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("bin");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(folderAcceptsFiles(folder));
+    QVERIFY(!folderAcceptsFiles(root.filePath("missing")));
+    if (QProcess::execute("chattr", {"+i", folder}) != 0)
+        QSKIP("chattr +i is not possible here (needs root and a file system that has it)");
+    struct Unlock
+    {
+        QString folder;
+        ~Unlock() { QProcess::execute("chattr", {"-i", folder}); }
+    } unlock{folder};
+    QVERIFY(!folderAcceptsFiles(folder));
+
+    CounterPlaces places;
+    places.programDir = folder;
+    places.userDataDir = root.filePath("data");
+    places.seedFiles = {sourceDir() + "/resources/021rtlv.olx"};
+    places.canWrite = folderAcceptsFiles;
+    QCOMPARE(usageCounterFilePath(places), root.filePath("data/") + usageCounterFileName());
+    QVERIFY(QFileInfo::exists(root.filePath("data/") + usageCounterFileName()));
 }
 
 // The file installed as seed must read back with no text at all, or the

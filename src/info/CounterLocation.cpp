@@ -37,6 +37,8 @@ QString firstExisting(const QStringList &files)
 }
 } // namespace
 
+bool folderAcceptsFiles(const QString &dir) { return QFileInfo(dir).isDir() && QFileInfo(dir).isWritable(); }
+
 CounterPlaces defaultCounterPlaces()
 {
     CounterPlaces places;
@@ -47,7 +49,7 @@ CounterPlaces defaultCounterPlaces()
                                         + usageCounterFileName());
     places.seedFiles << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
                                                   QStringLiteral("tulivo/") + usageCounterFileName());
-    places.canWrite = [](const QString &dir) { return QFileInfo(dir).isWritable(); };
+    places.canWrite = folderAcceptsFiles;
     return places;
 }
 

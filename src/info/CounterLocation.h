@@ -20,6 +20,10 @@ struct CounterPlaces
     std::function<bool(const QString &dir)> canWrite; // can files be made in dir?
 };
 
+// Whether files can be made in `dir`: the system's own answer for this
+// process, so a read-only mount or an immutable folder says no even to root.
+bool folderAcceptsFiles(const QString &dir);
+
 // The places of this program and user.
 CounterPlaces defaultCounterPlaces();
 
