@@ -3,9 +3,11 @@
 # tests need and this machine lacks. Runs as root, or through sudo.
 set -euo pipefail
 
-# What building and running need; fonts-smc-manjari draws the Malayalam that
-# other programs write as Unicode, which the glyph font does not hold.
-run_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation fonts-smc-manjari)
+# What building, running and packaging need (dpkg-dev works out the
+# package's dependencies); fonts-smc-manjari draws the Malayalam that other
+# programs write as Unicode, which the glyph font does not hold.
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation fonts-smc-manjari
+  dpkg-dev)
 packages=(
   "${run_packages[@]}"
   # smoke tests and screenshots under a real X server
@@ -14,7 +16,7 @@ packages=(
   poppler-utils libreoffice-writer-nogui
   # the installed tree, the desktop entry, the document type and the package;
   # python3 plays a misbehaving peer of the running program
-  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file dpkg-dev python3
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file python3
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=("${run_packages[@]}")
