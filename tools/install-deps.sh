@@ -4,10 +4,10 @@
 set -euo pipefail
 
 # What building, running and packaging need (dpkg-dev works out the
-# package's dependencies); fonts-smc-manjari draws the Malayalam that other
+# package's dependencies, with file); fonts-smc-manjari draws the Malayalam that other
 # programs write as Unicode, which the glyph font does not hold.
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation fonts-smc-manjari
-  dpkg-dev)
+  dpkg-dev file)
 packages=(
   "${run_packages[@]}"
   # smoke tests and screenshots under a real X server
@@ -16,7 +16,7 @@ packages=(
   poppler-utils libreoffice-writer-nogui
   # the installed tree, the desktop entry, the document type and the package;
   # python3 plays a misbehaving peer of the running program
-  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file python3
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl python3
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=("${run_packages[@]}")
