@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
+#include "StartUp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -36,6 +37,8 @@ private slots:
     void openedOncePerFile_data();
     void openedOncePerFile();
     void handedOverBeforeAndAfterShowing();
+    void commandLineFiles_data();
+    void commandLineFiles();
 };
 
 void StartupFilesTest::openedOncePerFile_data()
@@ -116,6 +119,32 @@ void StartupFilesTest::handedOverBeforeAndAfterShowing()
     QCOMPARE(texts, QStringList({"a", "b", "c"}));
     QCOMPARE(frame.activeDocument()->T1->Text(), QString("c"));
     QCOMPARE(scripted.messages().size(), 1);
+}
+
+void StartupFilesTest::commandLineFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files"); // relative ones against the current folder
+
+    QTest::newRow("none") << QStringList{} << QStringList{};
+    QTest::newRow("relative and absolute") << QStringList{"a.TLO", "/d/b.TLO", "sub/../c.tlo"}
+                                           << QStringList{"a.TLO", "/d/b.TLO", "c.tlo"};
+    QTest::newRow("options are no files") << QStringList{"-x", "--geometry", "a.TLO", ""}
+                                          << QStringList{"a.TLO"};
+    QTest::newRow("after -- everything is a file") << QStringList{"-x", "--", "-y.TLO", "--"}
+                                                   << QStringList{"-y.TLO", "--"};
+    QTest::newRow("spaces and Malayalam") << QStringList{QString::fromUtf8("my \u0d15.TLO")}
+                                          << QStringList{QString::fromUtf8("my \u0d15.TLO")};
+}
+
+void StartupFilesTest::commandLineFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QStringList expected;
+    for (const QString &file : files)
+        expected << (file.startsWith('/') ? file : QDir::current().absoluteFilePath(file));
+    QCOMPARE(startupFilePaths(arguments), expected);
 }
 
 QTEST_MAIN(StartupFilesTest)

@@ -21,9 +21,8 @@ void keepOnlySeriousMessages(QtMsgType type, const QMessageLogContext &context, 
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
-// The files named on the command line, as absolute paths, so a running
-// program can open them whatever its own folder. Options are passed over;
-// after "--" every argument is a file.
+} // namespace
+
 QStringList startupFilePaths(const QStringList &arguments)
 {
     QStringList paths;
@@ -39,7 +38,6 @@ QStringList startupFilePaths(const QStringList &arguments)
     }
     return paths;
 }
-} // namespace
 
 int runTulivo(int argc, char *argv[])
 {
