@@ -2,7 +2,8 @@
 # One running program per user: a second start with a file hands it to the
 # running program, which opens it in one more window, and ends at once with
 # status 0, with no frame or start count of its own. Peers that send garbage
-# or an overlong list change nothing, and the program goes on taking files.
+# or an overlong list change nothing, and the program goes on taking files
+# and comes to the front when it does.
 set -u
 binary=$1
 . "$(dirname "$0")/xvfb-session.sh"
@@ -76,7 +77,15 @@ sleep 1
 xdotool search --name "Tulivo Document 3" >/dev/null 2>&1 && fail "a bad peer opened a window"
 [ "$(frames)" -eq 1 ] || fail "more than one main frame after bad peers"
 
+# Minimized, the running program comes back to the front with the new file.
+frame=$(xdotool search --name '^Moravel : Tulivo' | head -n1)
+xdotool windowminimize --sync "$frame"
 second_start third.TLO
 wait_for_window "Moravel : Tulivo - \\[Tulivo Document 3\\]" 20 >/dev/null \
   || fail "no new window for a file handed over after the bad peers"
+in_front() {
+  ! xprop -id "$frame" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN &&
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ]
+}
+wait_until 20 in_front || fail "the running program did not come to the front"
 echo "PASS: second starts hand their files over and end; bad peers change nothing"
