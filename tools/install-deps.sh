@@ -3,18 +3,25 @@
 # tests need and this machine lacks. Runs as root, or through sudo.
 set -euo pipefail
 
+# What building, running and packaging need (dpkg-dev works out the
+# package's dependencies, with file); fonts-smc-manjari draws the Malayalam that other
+# programs write as Unicode, which the glyph font does not hold.
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation fonts-smc-manjari
+  dpkg-dev file)
 packages=(
-  cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-liberation
+  "${run_packages[@]}"
   # smoke tests and screenshots under a real X server
   xvfb openbox x11-utils xdotool imagemagick
   # print checks and the interoperability test
   poppler-utils libreoffice-writer-nogui
   # checks that the Windows-only sources compile against the platform headers
   g++-mingw-w64-x86-64-posix
+  # the installed tree, the desktop entry, the document type and the package;
+  # python3 plays a misbehaving peer of the running program
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl python3
 )
 if [ "${1:-}" = "--run-only" ]; then
-  packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
+  packages=("${run_packages[@]}")
 fi
 
 missing=()

@@ -5,7 +5,9 @@ Standard library only, so the images can be rebuilt anywhere:
     python3 tools/make_icons.py [OUTPUT_DIR]      (default: resources/icons)
 
 Small icons are ASCII grids read through PALETTE; the 32 x 32 ones are built
-mostly from a few shape primitives (pen strokes, arcs, rounded squares).
+mostly from a few shape primitives (pen strokes, arcs, rounded squares). The
+program's icon is also drawn in the icon theme's sizes, 16 to 256, under
+OUTPUT_DIR/hicolor/ for installing.
 """
 
 import math
@@ -384,13 +386,34 @@ def letter_strokes_32():
 
 
 def tulivo_icon_32():
-    c = Canvas(32, 32)
-    c.fill(in_rounded_rect(0.5, 0.5, 31.5, 31.5, 7), PALETTE['o'])
-    c.fill(in_rounded_rect(2.5, 2.5, 29.5, 29.5, 5), PALETTE['Z'])
+    return tulivo_icon(32)
+
+
+def tulivo_icon(size):
+    """The program's icon drawn at any size: the 32 x 32 design scaled."""
+    k = size / 32.0
+    c = Canvas(size, size)
+
+    def scaled(points):
+        return [(x * k, y * k) for x, y in points]
+
+    c.fill(in_rounded_rect(0.5 * k, 0.5 * k, 31.5 * k, 31.5 * k, 7 * k), PALETTE['o'])
+    c.fill(in_rounded_rect(2.5 * k, 2.5 * k, 29.5 * k, 29.5 * k, 5 * k), PALETTE['Z'])
     for s in letter_strokes_32():
-        c.stroke(s, 2.0, PALETTE['E'])
-    c.stroke(arc(25.0, 8.0, 2.0, 0, 360, 32), 1.8, PALETTE['M'])
+        c.stroke(scaled(s), 2.0 * k, PALETTE['E'])
+    c.stroke(scaled(arc(25.0, 8.0, 2.0, 0, 360, 32)), 1.8 * k, PALETTE['M'])
     return c
+
+
+# The icon theme's sizes for the desktop: the small ones as drawn for the
+# window, the rest scaled from the same design.
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def hicolor_icon(size):
+    if size == 16:
+        return tulivo_icon_16()
+    return tulivo_icon(size)
 
 
 TULIVO_16_BACK = """
@@ -479,15 +502,22 @@ def all_icons():
     return icons
 
 
+def write_png(path, canvas):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'wb') as f:
+        f.write(png_bytes(canvas))
+    print('%s  %dx%d' % (os.path.normpath(path), canvas.w, canvas.h))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'resources', 'icons')
-    os.makedirs(out_dir, exist_ok=True)
     for name, canvas in sorted(all_icons().items()):
-        path = os.path.join(out_dir, name + '.png')
-        with open(path, 'wb') as f:
-            f.write(png_bytes(canvas))
-        print('%s  %dx%d' % (os.path.normpath(path), canvas.w, canvas.h))
+        write_png(os.path.join(out_dir, name + '.png'), canvas)
+    # Installed into the hicolor theme: hicolor/SIZExSIZE/apps/tulivo.png
+    for size in HICOLOR_SIZES:
+        write_png(os.path.join(out_dir, 'hicolor', '%dx%d' % (size, size), 'apps', 'tulivo.png'),
+                  hicolor_icon(size))
 
 
 if __name__ == '__main__':

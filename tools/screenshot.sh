@@ -3,6 +3,10 @@
 # private X server with a window manager:
 #   docs/screenshots/two-documents.png  the second window maximized
 #   docs/screenshots/cascaded.png       both windows cascaded
+#   docs/screenshots/scale-100.png      a document window on a 100 % screen
+#   docs/screenshots/scale-200.png      the same on a 200 % screen, twice as big
+#   docs/screenshots/splash.png         the splash window alone
+#   docs/screenshots/about-box.png      the about box over a document window
 # Usage: tools/screenshot.sh [path/to/tulivo]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,8 +17,10 @@ mkdir -p "$out"
 . "$here/tests/xvfb-session.sh"
 start_x_session
 
-"$binary" >/dev/null 2>&1 &
-APP_PID=$!
+# Each start is a private copy with its own counter file and user folders
+# (launch_program), so no welcome shows and a Tulivo the user runs does not
+# take these starts over.
+launch_program "$binary"
 frame=$(wait_for_window "Moravel : Tulivo" 15)
 xdotool windowactivate --sync "$frame"
 xdotool key --clearmodifiers ctrl+n
@@ -64,3 +70,21 @@ xdotool key --clearmodifiers F2
 sleep 1
 import -window root "$out/about-box.png"
 echo "wrote $out/splash.png and $out/about-box.png"
+
+# --- The layout at 100 % and at 200 %: the same document window, on a screen
+# twice as dense (and twice as many pixels each way) for the second shot.
+stop_x_session
+APP_PID=
+for factor in 1 2; do
+  XVFB_SCREEN=$((1280 * factor))x$((1024 * factor))x24
+  start_x_session
+  QT_SCALE_FACTOR=$factor launch_program "$binary"
+  frame=$(wait_for_window "Moravel : Tulivo" 30)
+  xdotool windowactivate --sync "$frame" key --clearmodifiers ctrl+n
+  wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15 >/dev/null
+  sleep 1
+  import -window root "$out/scale-$((factor * 100)).png"
+  stop_x_session
+  APP_PID=
+done
+echo "wrote $out/scale-100.png and $out/scale-200.png"

@@ -3,9 +3,13 @@
 #include "ConvertCommand.h"
 #include "RecoveryCopies.h"
 #include "Resources.h"
+#include "SingleInstance.h"
+#include "frmMain.h"
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -18,6 +22,22 @@ void keepOnlySeriousMessages(QtMsgType type, const QMessageLogContext &context, 
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 } // namespace
+
+QStringList startupFilePaths(const QStringList &arguments)
+{
+    QStringList paths;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!optionsEnded && argument.startsWith(QLatin1Char('-'))))
+            continue;
+        paths << QFileInfo(argument).absoluteFilePath();
+    }
+    return paths;
+}
 
 int runTulivo(int argc, char *argv[])
 {
@@ -34,10 +54,33 @@ int runTulivo(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulivo"));
+    QApplication::setDesktopFileName(QStringLiteral("tulivo"));
+    QStringList files = startupFilePaths(QApplication::arguments().mid(1));
+
+    // A program already running for this user takes the files; this start
+    // then ends before any window, and counts nothing.
+    SingleInstance instance;
+    if (instance.handOver(files))
+        return 0;
+    instance.listen();
+
     ensureResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
     setRecoveryCopiesEnabled(true);
+
+    // Files handed over before the frame exists wait with the command line's.
+    QPointer<frmMain> frame;
+    QObject::connect(&instance, &SingleInstance::filesReceived, &app, [&](const QStringList &paths) {
+        if (frame)
+            frame->openHandedOverFiles(paths);
+        else
+            files += paths;
+    });
     auto *splash = new frmSplash;
+    splash->setFramePreparer([&](frmMain &created) {
+        frame = &created;
+        created.setStartupFiles(files);
+    });
     splash->show();
     return app.exec();
 }

@@ -1,4 +1,43 @@
-// Documents named on the command line, opened once the frame is shown.
+// Documents named on the command line, opened once the frame is shown, and
+// those a later start hands over.
 #include "frmMain.h"
 
-void frmMain::openStartupFiles() {}
+#include "DocumentFiles.h"
+#include "Form1.h"
+
+void frmMain::setStartupFiles(const QStringList &paths) { startupFiles_ = paths; }
+
+void frmMain::openStartupFiles()
+{
+    startupFilesOpened_ = true;
+    const QStringList paths = std::exchange(startupFiles_, {});
+    openInNewWindows(paths);
+}
+
+void frmMain::openHandedOverFiles(const QStringList &paths)
+{
+    if (!startupFilesOpened_) {
+        startupFiles_ += paths;
+        return;
+    }
+    openInNewWindows(paths);
+    if (isMinimized())
+        showMaximized();
+    raise();
+    activateWindow();
+}
+
+// Each file is read as Open reads it, into a window still outside the
+// workspace, so a file that cannot be read gets Open's message and leaves
+// no window and no used-up window number behind.
+void frmMain::openInNewWindows(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        auto *form = new Form1(this);
+        form->hide();
+        if (openDocumentFile(form, path))
+            newDocumentWindow(newDocumentCounter_, form);
+        else
+            delete form;
+    }
+}

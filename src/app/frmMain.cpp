@@ -269,10 +269,10 @@ void frmMain::runCommand(Command command, double value)
     }
 }
 
-Form1 *frmMain::newDocumentWindow(int &counter)
+Form1 *frmMain::newDocumentWindow(int &counter, Form1 *ready)
 {
     const int number = nextWindowNumber(counter);
-    auto *form = new Form1;
+    Form1 *form = ready ? ready : new Form1;
     form->setWindowTitle(QStringLiteral("Tulivo Document ") + QString::number(number));
     QMdiSubWindow *child = mdiArea_->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);

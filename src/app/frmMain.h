@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -74,7 +75,8 @@ private:
     void buildToolbar();
     void load();
 
-    Form1 *newDocumentWindow(int &counter);
+    // Puts `ready` (or a new, empty window) into the workspace under the next number.
+    Form1 *newDocumentWindow(int &counter, Form1 *ready = nullptr);
 
     // -- formatting, clipboard and find (FormatCommands.cpp) --
     void cut();
@@ -108,7 +110,17 @@ private:
     void showAbout();
 
     // -- files given at start-up (StartupFiles.cpp) --
+public:
+    // The command line's files, opened in new windows once the frame is shown.
+    void setStartupFiles(const QStringList &paths);
+    // Files a later start handed over: opened in new windows (after the
+    // start-up files, if the frame is not shown yet); the frame comes to the front.
+    void openHandedOverFiles(const QStringList &paths);
+private:
     void openStartupFiles();
+    void openInNewWindows(const QStringList &paths);
+    QStringList startupFiles_;
+    bool startupFilesOpened_ = false;
 
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor

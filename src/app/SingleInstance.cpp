@@ -1,0 +1,229 @@
+#include "SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtEndian>
+
+#ifdef _WIN32
+#include <QProcessEnvironment>
+#else
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+const QByteArray magic = QByteArrayLiteral("TLVO");
+const QByteArray answer = QByteArrayLiteral("OK");
+constexpr int maxWaitingPeers = 16;
+
+quint32 numberAt(const QByteArray &bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+void appendNumber(QByteArray &bytes, quint32 value)
+{
+    char raw[4];
+    qToBigEndian(value, raw);
+    bytes.append(raw, 4);
+}
+
+// Only the user who runs the program may hand it files. The socket already
+// lies in a folder only that user can enter; this checks the peer itself.
+bool peerIsThisUser(const QLocalSocket *peer)
+{
+#if defined(__linux__)
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == geteuid();
+#else
+    Q_UNUSED(peer);
+    return true;
+#endif
+}
+} // namespace
+
+std::optional<QByteArray> encodeFileList(const QStringList &paths)
+{
+    if (paths.size() > HandOverLimits::maxFiles)
+        return std::nullopt;
+    QByteArray message = magic;
+    appendNumber(message, quint32(paths.size()));
+    for (const QString &path : paths) {
+        const QByteArray bytes = path.toUtf8();
+        if (bytes.isEmpty() || bytes.size() > HandOverLimits::maxPathBytes)
+            return std::nullopt;
+        appendNumber(message, quint32(bytes.size()));
+        message += bytes;
+        if (message.size() > HandOverLimits::maxMessageBytes)
+            return std::nullopt;
+    }
+    return message;
+}
+
+qint64 expectedMessageSize(const QByteArray &start)
+{
+    if (start.size() < 8)
+        return start.startsWith(magic.left(start.size())) ? 0 : -1;
+    if (!start.startsWith(magic) || numberAt(start, 4) > quint32(HandOverLimits::maxFiles))
+        return -1;
+    const quint32 count = numberAt(start, 4);
+    qint64 size = 8;
+    for (quint32 i = 0; i < count; ++i) {
+        if (start.size() < size + 4)
+            return 0;
+        const quint32 length = numberAt(start, size);
+        if (length == 0 || length > quint32(HandOverLimits::maxPathBytes))
+            return -1;
+        size += 4 + length;
+        if (size > HandOverLimits::maxMessageBytes)
+            return -1;
+    }
+    return size;
+}
+
+std::optional<QStringList> decodeFileList(const QByteArray &message)
+{
+    const qint64 expected = expectedMessageSize(message);
+    if (expected <= 0 || expected != message.size())
+        return std::nullopt;
+    const quint32 count = numberAt(message, 4);
+    QStringList paths;
+    qsizetype at = 8;
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 length = numberAt(message, at);
+        const QByteArray bytes = message.mid(at + 4, length);
+        at += 4 + length;
+        if (bytes.contains('\0'))
+            return std::nullopt;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString path = utf8.decode(bytes);
+        if (utf8.hasError() || !QDir::isAbsolutePath(path))
+            return std::nullopt;
+        paths << path;
+    }
+    return paths;
+}
+
+SingleInstance::SingleInstance(const QString &serverPath, QObject *parent)
+    : QObject(parent), serverPath_(serverPath)
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultServerPath()
+{
+    // The runtime folder is the user's own (mode 0700), never /tmp at large.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+#ifdef _WIN32
+    const QString user = QProcessEnvironment::systemEnvironment().value(QStringLiteral("USERNAME"));
+#else
+    const QString user = QString::number(geteuid());
+#endif
+    return folder + QStringLiteral("/tulivo-") + user + QStringLiteral(".socket");
+}
+
+bool SingleInstance::handOver(const QStringList &paths)
+{
+    if (serverPath_.isEmpty())
+        return false;
+    const std::optional<QByteArray> message = encodeFileList(paths);
+    if (!message)
+        return false; // too many files to hand over: this start opens them itself
+    QDeadlineTimer deadline(HandOverLimits::answerMs);
+    QLocalSocket socket;
+    socket.connectToServer(serverPath_);
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    socket.write(*message);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    QByteArray reply;
+    while (reply.size() < answer.size()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+        reply += socket.read(answer.size() - reply.size());
+    }
+    return reply == answer;
+}
+
+bool SingleInstance::listen()
+{
+    if (serverPath_.isEmpty())
+        return false;
+    // Listening with access options replaces whatever socket has the name,
+    // so a program that answers on it is looked for first. A socket nobody
+    // answers on was left by a program that ended without removing it.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(serverPath_);
+        if (probe.waitForConnected(200))
+            return false;
+    }
+    QLocalServer::removeServer(serverPath_);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->setMaxPendingConnections(maxWaitingPeers);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
+    if (server_->listen(serverPath_))
+        return true;
+    delete server_;
+    server_ = nullptr;
+    return false;
+}
+
+void SingleInstance::acceptPeers()
+{
+    while (QLocalSocket *peer = server_->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        if (!peerIsThisUser(peer)) {
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
+        // A peer that goes quiet is dropped rather than kept for ever.
+        QTimer::singleShot(HandOverLimits::peerIdleMs, peer, [peer] { peer->abort(); });
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readPeer(peer); });
+        if (peer->bytesAvailable() > 0)
+            readPeer(peer);
+    }
+}
+
+void SingleInstance::readPeer(QLocalSocket *peer)
+{
+    QByteArray message = peer->property("received").toByteArray();
+    message += peer->read(HandOverLimits::maxMessageBytes + 1 - message.size());
+    const qint64 expected = expectedMessageSize(message);
+    if (expected < 0 || message.size() > HandOverLimits::maxMessageBytes
+        || (expected > 0 && message.size() > expected)) {
+        peer->abort();
+        return;
+    }
+    if (expected == 0 || message.size() < expected) {
+        peer->setProperty("received", message);
+        return;
+    }
+    peer->setProperty("received", QVariant());
+    const std::optional<QStringList> paths = decodeFileList(message);
+    if (!paths) {
+        peer->abort();
+        return;
+    }
+    peer->write(answer);
+    peer->flush();
+    peer->disconnectFromServer();
+    emit filesReceived(*paths);
+}

@@ -1,0 +1,220 @@
+// The hand-over between a later start and the running program: what is
+// accepted on the socket, and what comes of a peer that does not play by it.
+#include "SingleInstance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <future>
+
+namespace {
+QByteArray number(quint32 value)
+{
+    char raw[4];
+    qToBigEndian(value, raw);
+    return QByteArray(raw, 4);
+}
+
+// A message built by hand, so the decoder meets what no encoder would write.
+QByteArray message(const QList<QByteArray> &paths, quint32 count, const QByteArray &head = "TLVO")
+{
+    QByteArray bytes = head + number(count);
+    for (const QByteArray &path : paths)
+        bytes += number(quint32(path.size())) + path;
+    return bytes;
+}
+
+// Sends raw bytes as a peer would and waits until the program answers or drops it.
+QByteArray sendRaw(const QString &server, const QByteArray &bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(server);
+    if (!socket.waitForConnected(10000))
+        return "no connection";
+    socket.write(bytes);
+    socket.waitForBytesWritten(10000);
+    QByteArray reply;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    return reply + socket.readAll();
+}
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decode_data();
+    void decode();
+    void encodeKeepsWithinLimits();
+    void handOverReachesRunningProgram();
+    void badPeersChangeNothing_data();
+    void badPeersChangeNothing();
+    void nobodyListening();
+    void silentListenerIsGivenUp();
+    void staleSocketIsTakenOver();
+};
+
+void SingleInstanceTest::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("paths");
+
+    const QByteArray a = "/home/u/a.TLO";
+    const QByteArray b = "/home/u/b c.tlo";
+    QTest::newRow("two paths") << message({a, b}, 2) << true << QStringList{QString(a), QString(b)};
+    QTest::newRow("no path") << message({}, 0) << true << QStringList{};
+    QTest::newRow("Malayalam name")
+        << message({QString::fromUtf8("/home/u/\u0d15\u0d24.TLO").toUtf8()}, 1) << true
+        << QStringList{QString::fromUtf8("/home/u/\u0d15\u0d24.TLO")};
+    QTest::newRow("longest path") << message({"/" + QByteArray(HandOverLimits::maxPathBytes - 1, 'x')}, 1)
+                                  << true << QStringList{"/" + QString(HandOverLimits::maxPathBytes - 1, 'x')};
+
+    QTest::newRow("empty") << QByteArray() << false << QStringList{};
+    QTest::newRow("wrong head") << message({a}, 1, "TLVX") << false << QStringList{};
+    QTest::newRow("fewer paths than counted") << message({a}, 2) << false << QStringList{};
+    QTest::newRow("more paths than counted") << message({a, b}, 1) << false << QStringList{};
+    QTest::newRow("cut short") << message({a}, 1).chopped(3) << false << QStringList{};
+    QTest::newRow("length beyond the end") << QByteArray("TLVO" + number(1) + number(0xFFFFFFFF) + a)
+                                           << false << QStringList{};
+    QTest::newRow("empty path") << message({""}, 1) << false << QStringList{};
+    QTest::newRow("relative path") << message({"notes/a.TLO"}, 1) << false << QStringList{};
+    QTest::newRow("an option, not a path") << message({"--convert-to"}, 1) << false << QStringList{};
+    QTest::newRow("NUL inside") << message({QByteArray("/a\0/b", 5)}, 1) << false << QStringList{};
+    QTest::newRow("broken UTF-8") << message({"/home/\xff\xfe.TLO"}, 1) << false << QStringList{};
+    QTest::newRow("path too long") << message({"/" + QByteArray(HandOverLimits::maxPathBytes, 'x')}, 1)
+                                   << false << QStringList{};
+    QTest::newRow("too many paths counted") << message({}, HandOverLimits::maxFiles + 1) << false
+                                            << QStringList{};
+    QList<QByteArray> many;
+    for (int i = 0; i < 200; ++i)
+        many << "/" + QByteArray(2000, 'm');
+    QTest::newRow("whole list too long") << message(many, 200) << false << QStringList{};
+}
+
+void SingleInstanceTest::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, paths);
+    const std::optional<QStringList> decoded = decodeFileList(bytes);
+    QCOMPARE(decoded.has_value(), accepted);
+    if (accepted) {
+        QCOMPARE(*decoded, paths);
+        QCOMPARE(encodeFileList(paths), std::optional<QByteArray>(bytes));
+    }
+}
+
+void SingleInstanceTest::encodeKeepsWithinLimits()
+{
+    QStringList tooMany;
+    for (int i = 0; i <= HandOverLimits::maxFiles; ++i)
+        tooMany << "/f";
+    QVERIFY(!encodeFileList(tooMany));
+    QVERIFY(!encodeFileList({"/" + QString(HandOverLimits::maxPathBytes, 'x')}));
+    QVERIFY(encodeFileList(tooMany.mid(1)));
+}
+
+void SingleInstanceTest::handOverReachesRunningProgram()
+{
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    SingleInstance running(server);
+    QVERIFY(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    // The socket is for this user alone.
+    QCOMPARE(QFile::permissions(server) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup
+                                           | QFile::WriteGroup),
+             QFileDevice::Permissions());
+    // A second program cannot take the name while the first one answers.
+    SingleInstance second(server);
+    QVERIFY(!second.listen());
+
+    const QStringList files{"/tmp/one.TLO", "/tmp/two.TLO"};
+    // The later start waits for its answer, so it runs beside this event loop.
+    auto later = std::async(std::launch::async, [&] { return SingleInstance(server).handOver(files); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
+    QCOMPARE(received.at(0).at(0).toStringList(), files);
+    QVERIFY(later.get());
+}
+
+void SingleInstanceTest::badPeersChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("garbage") << QByteArray("\x01\x02garbage\n;rm -rf ~\n", 20);
+    QTest::newRow("a megabyte of paths")
+        << message(QList<QByteArray>(HandOverLimits::maxFiles, "/" + QByteArray(1023, 'p')),
+                   HandOverLimits::maxFiles);
+    QTest::newRow("a megabyte of anything") << QByteArray(1 << 20, 'z');
+    QTest::newRow("relative path") << message({"a.TLO"}, 1);
+    QTest::newRow("good list with more after it") << message({"/a.TLO"}, 1) + "TLVO";
+}
+
+void SingleInstanceTest::badPeersChangeNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    SingleInstance running(server);
+    QVERIFY(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    auto peer = std::async(std::launch::async, [&] { return sendRaw(server, bytes); });
+    while (peer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCOMPARE(peer.get(), QByteArray()); // dropped, unanswered
+    QCOMPARE(received.size(), 0);
+
+    // And the program still takes a good list afterwards.
+    auto later = std::async(std::launch::async, [&] { return SingleInstance(server).handOver({"/b.TLO"}); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
+    QVERIFY(later.get());
+}
+
+void SingleInstanceTest::nobodyListening()
+{
+    QTemporaryDir dir;
+    QVERIFY(!SingleInstance(dir.filePath("s")).handOver({"/a.TLO"}));
+    QVERIFY(!SingleInstance(QString()).handOver({"/a.TLO"}));
+}
+
+// A program that takes the connection but never answers is given up on,
+// and the later start then runs by itself.
+void SingleInstanceTest::silentListenerIsGivenUp()
+{
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    QLocalServer silent;
+    QVERIFY(silent.listen(server));
+    auto later = std::async(std::launch::async, [&] { return SingleInstance(server).handOver({"/a.TLO"}); });
+    while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QVERIFY(!later.get());
+}
+
+// A socket left behind by a program that died is no running program.
+void SingleInstanceTest::staleSocketIsTakenOver()
+{
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    {
+        QLocalServer dead;
+        dead.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY(dead.listen(server));
+        // Closing removes the socket file; put one back as a crash leaves it.
+        dead.close();
+    }
+    QVERIFY(QFile(server).open(QIODevice::WriteOnly));
+    QVERIFY(QFileInfo::exists(server));
+    QVERIFY(!SingleInstance(server).handOver({"/a.TLO"}));
+    SingleInstance fresh(server);
+    QVERIFY(fresh.listen());
+}
+
+QTEST_MAIN(SingleInstanceTest)
+#include "test_single_instance.moc"

@@ -1,0 +1,151 @@
+// Files named at start-up or handed over by a later start: each good one in
+// a window of its own, each unreadable one a message and no window.
+#include "Form1.h"
+#include "RichTextBox.h"
+#include "ScriptedInteraction.h"
+#include "StartUp.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct OpenedWindow
+{
+    QString caption;
+    QString text;
+};
+
+QList<OpenedWindow> openedWindows(frmMain &frame)
+{
+    QList<OpenedWindow> windows;
+    for (QMdiSubWindow *child : frame.workspace()->subWindowList(QMdiArea::CreationOrder)) {
+        auto *form = qobject_cast<Form1 *>(child->widget());
+        windows.append({form->windowTitle(), form->T1->Text()});
+    }
+    return windows;
+}
+} // namespace
+
+class StartupFilesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openedOncePerFile_data();
+    void openedOncePerFile();
+    void handedOverBeforeAndAfterShowing();
+    void commandLineFiles_data();
+    void commandLineFiles();
+};
+
+void StartupFilesTest::openedOncePerFile_data()
+{
+    QTest::addColumn<QStringList>("names"); // "-" prefix: the file is missing
+    QTest::addColumn<QStringList>("expectedTexts");
+    QTest::addColumn<int>("expectedMessages"); // one per missing file, naming it
+
+    QTest::newRow("two good files and a missing one")
+        << QStringList{"first.TLO", "-missing.TLO", "second.tlo"} << QStringList{"first", "second"} << 1;
+    QTest::newRow("none given") << QStringList{} << QStringList{} << 0;
+    QTest::newRow("only missing ones") << QStringList{"-a.TLO", "-b.TLO"} << QStringList{} << 2;
+    QTest::newRow("the same file twice") << QStringList{"first.TLO", "first.TLO"}
+                                         << QStringList{"first", "first"} << 0;
+}
+
+void StartupFilesTest::openedOncePerFile()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expectedTexts);
+    QFETCH(int, expectedMessages);
+
+    QTemporaryDir dir;
+    QStringList paths, missing;
+    for (const QString &name : names) {
+        if (name.startsWith('-')) {
+            paths << dir.filePath(name.mid(1));
+            missing << name.mid(1);
+        } else {
+            paths << dir.filePath(name);
+            writeFileBytes(paths.last(), "{\\rtf1\\ansi " + QFileInfo(name).baseName().toLatin1() + "}");
+        }
+    }
+
+    ScriptedInteraction scripted;
+    frmMain frame;
+    frame.setStartupFiles(paths);
+    QVERIFY(frame.loadAndShow());
+
+    const QList<OpenedWindow> windows = openedWindows(frame);
+    QCOMPARE(windows.size(), expectedTexts.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        QCOMPARE(windows[i].text, expectedTexts[i]);
+        // Numbered as new documents are, with no number lost to a failed file.
+        QCOMPARE(windows[i].caption, QString("Tulivo Document %1").arg(i + 1));
+    }
+    const QList<ShownDialog> messages = scripted.messages();
+    QCOMPARE(messages.size(), expectedMessages);
+    for (int i = 0; i < messages.size(); ++i) {
+        QVERIFY2(messages[i].text.contains(missing[i]), qPrintable(messages[i].text));
+        QCOMPARE(messages[i].icon, MsgIcon::Critical);
+    }
+    QCOMPARE(scripted.unscripted, expectedMessages); // answered OK, no other question
+    // The next new document carries on the numbering.
+    frame.menuItem("new")->trigger();
+    QCOMPARE(frame.activeDocument()->windowTitle(), QString("Tulivo Document %1").arg(windows.size() + 1));
+}
+
+// A later start may hand files over while the first one is still starting:
+// they wait for the frame and come after the command line's own.
+void StartupFilesTest::handedOverBeforeAndAfterShowing()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a", "b", "c"})
+        writeFileBytes(dir.filePath(name), QByteArray("{\\rtf1 ") + name + "}");
+
+    ScriptedInteraction scripted;
+    frmMain frame;
+    frame.setStartupFiles({dir.filePath("a")});
+    frame.openHandedOverFiles({dir.filePath("b")});
+    QCOMPARE(frame.workspace()->subWindowList().size(), 0);
+    QVERIFY(frame.loadAndShow());
+    frame.openHandedOverFiles({dir.filePath("c"), dir.filePath("gone")});
+
+    QStringList texts;
+    for (const OpenedWindow &window : openedWindows(frame))
+        texts << window.text;
+    QCOMPARE(texts, QStringList({"a", "b", "c"}));
+    QCOMPARE(frame.activeDocument()->T1->Text(), QString("c"));
+    QCOMPARE(scripted.messages().size(), 1);
+}
+
+void StartupFilesTest::commandLineFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files"); // relative ones against the current folder
+
+    QTest::newRow("none") << QStringList{} << QStringList{};
+    QTest::newRow("relative and absolute") << QStringList{"a.TLO", "/d/b.TLO", "sub/../c.tlo"}
+                                           << QStringList{"a.TLO", "/d/b.TLO", "c.tlo"};
+    QTest::newRow("options are no files") << QStringList{"-x", "--geometry", "a.TLO", ""}
+                                          << QStringList{"a.TLO"};
+    QTest::newRow("after -- everything is a file") << QStringList{"-x", "--", "-y.TLO", "--"}
+                                                   << QStringList{"-y.TLO", "--"};
+    QTest::newRow("spaces and Malayalam") << QStringList{QString::fromUtf8("my \u0d15.TLO")}
+                                          << QStringList{QString::fromUtf8("my \u0d15.TLO")};
+}
+
+void StartupFilesTest::commandLineFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QStringList expected;
+    for (const QString &file : files)
+        expected << (file.startsWith('/') ? file : QDir::current().absoluteFilePath(file));
+    QCOMPARE(startupFilePaths(arguments), expected);
+}
+
+QTEST_MAIN(StartupFilesTest)
+#include "test_startup_files.moc"
