@@ -19,7 +19,15 @@ StatusBar::StatusBar(QWidget *parent)
     clock_->start(1000);
 }
 
-void StatusBar::setSimpleText(const QString &text) { simpleText_ = text; }
+void StatusBar::setSimpleText(const QString &text)
+{
+    // Written ten times a second by the menu-state timer: unchanged text
+    // must not repaint anything.
+    if (text == simpleText_)
+        return;
+    simpleText_ = text;
+    status_->setText(text.isEmpty() ? QStringLiteral("Status") : text);
+}
 
 void StatusBar::refreshClock()
 {
