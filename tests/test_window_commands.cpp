@@ -97,6 +97,7 @@ class WindowCommandsTest : public QObject
 private slots:
     void tiling_data();
     void tiling();
+    void cascadeFromTopLeft();
     void arrangeIconsLinesThemUp_data();
     void arrangeIconsLinesThemUp();
     void menuStateFollowsActiveChild();
@@ -199,6 +200,34 @@ void WindowCommandsTest::tiling()
         QVERIFY2(end - reached <= frameBorder(tiled.first()), qPrintable(QString::number(end - reached)));
     }
     QCOMPARE(scripted.shown.size(), 0);
+}
+
+void WindowCommandsTest::cascadeFromTopLeft()
+{
+    ScriptedInteraction scripted;
+    ShownFrame frame;
+    for (int i = 0; i < 4; ++i)
+        frame.newDocument();
+    const QList<QMdiSubWindow *> children = frame.children();
+    for (QMdiSubWindow *child : children)
+        child->showNormal();
+    children.at(1)->showMinimized();
+    children.at(3)->showMaximized();
+
+    frame->menuItem("cas")->trigger();
+
+    QCOMPARE(frame->workspace()->currentSubWindow(), children.at(3));
+    QVERIFY(children.at(1)->isMinimized());
+    const QList<QMdiSubWindow *> cascaded = {children.at(0), children.at(2), children.at(3)};
+    QCOMPARE(cascaded.first()->pos(), frame.workspaceRect().topLeft());
+    for (int i = 0; i < cascaded.size(); ++i) {
+        QVERIFY(!cascaded.at(i)->isMaximized());
+        if (i > 0) { // each one further right and down, overlapping the one before
+            QVERIFY(cascaded.at(i)->x() > cascaded.at(i - 1)->x());
+            QVERIFY(cascaded.at(i)->y() > cascaded.at(i - 1)->y());
+            QVERIFY(cascaded.at(i)->geometry().intersects(cascaded.at(i - 1)->geometry()));
+        }
+    }
 }
 
 void WindowCommandsTest::arrangeIconsLinesThemUp_data()

@@ -14,9 +14,9 @@ StatusBar::StatusBar(QWidget *parent)
     addWidget(status_, 1);
     addPermanentWidget(date_);
     addPermanentWidget(time_);
-    refreshClock();
+    clock_->setSingleShot(true);
     connect(clock_, &QTimer::timeout, this, &StatusBar::refreshClock);
-    clock_->start(1000);
+    refreshClock();
 }
 
 void StatusBar::setSimpleText(const QString &text)
@@ -35,4 +35,7 @@ void StatusBar::refreshClock()
     const QLocale locale;
     date_->setText(locale.toString(now.date(), QLocale::ShortFormat));
     time_->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    // The panels show minutes: wake up once a minute, just after it turns.
+    const int intoMinute = now.time().second() * 1000 + now.time().msec();
+    clock_->start(60000 - intoMinute + 50);
 }
