@@ -15,6 +15,7 @@ StatusBar::StatusBar(QWidget *parent)
     addPermanentWidget(date_);
     addPermanentWidget(time_);
     clock_->setSingleShot(true);
+    clock_->setTimerType(Qt::PreciseTimer); // a coarse one may come seconds early
     connect(clock_, &QTimer::timeout, this, &StatusBar::refreshClock);
     refreshClock();
 }
