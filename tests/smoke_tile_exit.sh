@@ -6,6 +6,9 @@ set -u
 binary=$1
 . "$(dirname "$0")/xvfb-session.sh"
 require_x_tools
+for tool in import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool (imagemagick) is not installed"; exit 0; }
+done
 start_x_session
 launch_program "$binary"
 
@@ -27,12 +30,24 @@ choose_window_item() {
   for _ in $(seq 1 "$1"); do xdotool key Down; done
   xdotool key Return
 }
-# A tiling restores the maximized window: the frame's title loses its name.
+# Where the active window's title bar (the highlight colour) is on screen,
+# below the toolbar: "width height left top".
+active_title_box() {
+  import -window root "$APP_DIR/shot.png"
+  convert "$APP_DIR/shot.png" -crop 1280x900+0+70 +repage -fuzz 8% -fill black \
+    +opaque "srgb(48,140,198)" -trim -format "%w %h %X %Y\n" info: 2>/dev/null | tr -d '+'
+}
+# The active window is the third: after Tile Vertical its title bar is the
+# right-hand third of the top edge, after Tile Horizondal the whole width of
+# the lowest strip. A tiling restores the maximized window, so the frame's
+# title loses the document's name.
 choose_window_item 3  # Tile Vertical
 wait_for_window "Moravel : Tulivo" 15 >/dev/null || fail "Tile Vertical left a window maximized"
+columns() { read -r w h x y < <(active_title_box) && [ "$w" -gt 380 ] && [ "$w" -lt 470 ] && [ "$x" -gt 800 ]; }
+wait_until 15 columns || fail "no columns after Tile Vertical: $(active_title_box)"
 choose_window_item 2  # Tile Horizondal
-sleep 0.5
-wait_for_window "Moravel : Tulivo" 5 >/dev/null || fail "Tile Horizondal changed the frame"
+strips() { read -r w h x y < <(active_title_box) && [ "$w" -gt 1200 ] && [ "$y" -gt 400 ]; }
+wait_until 15 strips || fail "no strips after Tile Horizondal: $(active_title_box)"
 kill -0 "$APP_PID" 2>/dev/null || fail "program ended while tiling"
 
 xdotool key --clearmodifiers alt+BackSpace
