@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real binary under a window manager: three documents, Window > Tile
-# Vertical and Window > Tile Horizondal through the keyboard, then Exit
-# Program answered Yes, which ends the program without a save prompt.
+# The real binary under a window manager: three documents, stepped through
+# with Ctrl+Tab, Window > Tile Vertical and Window > Tile Horizondal through
+# the keyboard, then Exit Program answered Yes, which ends the program
+# without a save prompt.
 set -u
 binary=$1
 . "$(dirname "$0")/xvfb-session.sh"
@@ -19,6 +20,12 @@ for n in 1 2 3; do
   wait_for_window "Moravel : Tulivo - \\[Tulivo Document $n\\]" 15 >/dev/null || fail "no document window $n"
 done
 xdotool type --delay 20 "kaTal"
+# From the text of the third window, Ctrl+Tab goes round to the first and
+# Ctrl+Shift+Tab back.
+xdotool key --clearmodifiers ctrl+Tab
+wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15 >/dev/null || fail "Ctrl+Tab did not reach the first window"
+xdotool key --clearmodifiers ctrl+shift+Tab
+wait_for_window "Moravel : Tulivo - \\[Tulivo Document 3\\]" 15 >/dev/null || fail "Ctrl+Shift+Tab did not come back"
 
 # The menu titles have no access keys: Alt reaches the menu bar, and Window
 # is the seventh entry counting the empty spacers.
@@ -60,4 +67,4 @@ wait "$APP_PID"
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 APP_PID=
-echo "PASS: tiled three windows both ways; Exit answered Yes ended the program"
+echo "PASS: Ctrl+Tab stepped, three windows tiled both ways; Exit answered Yes ended the program"

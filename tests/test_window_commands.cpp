@@ -235,6 +235,7 @@ void WindowCommandsTest::arrangeIconsLinesThemUp_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("minimized");
     QTest::newRow("one icon") << 1 << QList<int>{0};
+    QTest::newRow("two of three") << 3 << QList<int>{0, 2};
     QTest::newRow("three of five") << 5 << QList<int>{0, 2, 3};
     QTest::newRow("more than a row") << 12 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 }

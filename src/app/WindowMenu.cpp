@@ -60,7 +60,8 @@ void WindowMenu::refresh()
         QMdiSubWindow *window = windows.at(i);
         auto *entry = menu_->addAction(entryText(i + 1, window->windowTitle()));
         entry->setObjectName(QStringLiteral("windowList%1").arg(i + 1));
-        entry->setCheckable(true);
+        // Only the active one carries a mark; the others show none at all.
+        entry->setCheckable(window == current);
         entry->setChecked(window == current);
         const QPointer<QMdiSubWindow> target = window;
         connect(entry, &QAction::triggered, this, [this, target] {
