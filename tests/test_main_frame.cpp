@@ -274,7 +274,8 @@ void MainFrameTest::loadShowsFrameWithItsState()
     QCOMPARE(frame->Timer1->interval(), 100);
     QVERIFY(frame->Timer3->isActive());
     QCOMPARE(frame->Timer3->interval(), 2000);
-    QCOMPARE(frame->sbStatusBar->statusPanel()->text(), QString("Status"));
+    // The first panel shows the status message while there is one.
+    QCOMPARE(frame->sbStatusBar->statusPanel()->text(), QString("Loading all supporting files"));
     QVERIFY(!frame->sbStatusBar->datePanel()->text().isEmpty());
     QVERIFY(!frame->sbStatusBar->timePanel()->text().isEmpty());
     QCOMPARE(scripted.shown.size(), 0);

@@ -14,12 +14,21 @@ StatusBar::StatusBar(QWidget *parent)
     addWidget(status_, 1);
     addPermanentWidget(date_);
     addPermanentWidget(time_);
-    refreshClock();
+    clock_->setSingleShot(true);
+    clock_->setTimerType(Qt::PreciseTimer); // a coarse one may come seconds early
     connect(clock_, &QTimer::timeout, this, &StatusBar::refreshClock);
-    clock_->start(1000);
+    refreshClock();
 }
 
-void StatusBar::setSimpleText(const QString &text) { simpleText_ = text; }
+void StatusBar::setSimpleText(const QString &text)
+{
+    // Written ten times a second by the menu-state timer: unchanged text
+    // must not repaint anything.
+    if (text == simpleText_)
+        return;
+    simpleText_ = text;
+    status_->setText(text.isEmpty() ? QStringLiteral("Status") : text);
+}
 
 void StatusBar::refreshClock()
 {
@@ -27,4 +36,7 @@ void StatusBar::refreshClock()
     const QLocale locale;
     date_->setText(locale.toString(now.date(), QLocale::ShortFormat));
     time_->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    // The panels show minutes: wake up once a minute, just after it turns.
+    const int intoMinute = now.time().second() * 1000 + now.time().msec();
+    clock_->start(60000 - intoMinute + 50);
 }

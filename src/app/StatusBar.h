@@ -4,8 +4,9 @@
 class QLabel;
 class QTimer;
 
-// The frame's status bar: a stretching "Status" panel, the date and the time,
-// and a simple-text line for the program's status messages.
+// The frame's status bar: a stretching first panel, the date and the time.
+// The first panel shows the simple text, the program's status message,
+// while there is one, and "Status" otherwise.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT

@@ -19,8 +19,10 @@ class QComboBox;
 class QMdiArea;
 class QTimer;
 class QToolBar;
+class QSessionManager;
 class RichTextBox;
 class StatusBar;
+class WindowMenu;
 
 // Thrown by a step of the load sequence that cannot go on.
 struct LoadError : std::runtime_error
@@ -93,12 +95,19 @@ private:
     void toggleUnderline();
 
     // -- window arrangement, bars, menu state and exit (WindowCommands.cpp) --
+    void setUpWindowCommands(); // in the constructor, after the menus
     void exitProgram();
     void tileHorizontal();
     void tileVertical();
     void arrangeIcons();
     void toggleBar(QWidget *bar, const char *itemName);
     void Timer1_Timer();
+    // Closes the child windows one by one, each through its own closing;
+    // false, at once, when one stays open.
+    bool closeChildWindows();
+    void commitSession(QSessionManager &manager);
+    WindowMenu *windowMenu_ = nullptr;
+    QList<QAction *> documentCommands_; // enabled only while a child is active
 
     // -- usage counter, count window and help page (InfoCommands.cpp) --
     void showCountWindow();
