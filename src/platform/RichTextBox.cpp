@@ -1,6 +1,7 @@
 #include "RichTextBox.h"
 
 #include "Alignment.h"
+#include "BusyCursor.h"
 #include "rtf/Rtf.h"
 
 #include <QClipboard>
@@ -290,7 +291,15 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         rtf = source->text();
     if (rtf.isEmpty())
         return;
+    // A null page while inserting keeps the layout from following every
+    // insertion (a large paste took over twice as long); it is laid out once
+    // afterwards, as far as the caret after the pasted text.
+    BusyCursor busy;
+    QTextDocument *doc = document();
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
     setSelRTF(rtf);
+    doc->setPageSize(pageSize);
     ensureCursorVisible();
 }
 
