@@ -16,6 +16,14 @@
 
 namespace {
 
+// Triggers an item once the menu-state timer has it enabled (at once when it is).
+void trigger(QAction *action)
+{
+    QVERIFY(action);
+    QTRY_VERIFY(action->isEnabled());
+    action->trigger();
+}
+
 struct Frame
 {
     ScriptedInteraction scripted;
@@ -29,7 +37,7 @@ struct Frame
         doc->T1->setText(text);
         doc->T1->setSelStart(doc->T1->TextLength()); // as after typing
     }
-    void showPanel() { frame.menuItem(QStringLiteral("findmnu"))->trigger(); }
+    void showPanel() { trigger(frame.menuItem(QStringLiteral("findmnu"))); }
     // Types into Text1 as the user does, after clearing what is there;
     // codes the test's keyboard lacks go in as an input method would put them.
     void type(const QString &word)
@@ -262,7 +270,7 @@ void FindPanelTest::guard()
     ScriptedInteraction scripted;
     frmMain frame;
     frame.loadAndShow();
-    frame.menuItem("findmnu")->trigger();
+    frame.runCommand(Command::Find); // the item may be disabled with no document
     frame.runCommand(Command::NewDocument);
     Form1 *doc = frame.activeDocument();
     auto *other = new QWidget;
@@ -270,7 +278,7 @@ void FindPanelTest::guard()
     child->show();
     frame.workspace()->setActiveSubWindow(child);
     QCOMPARE(frame.activeDocument(), nullptr);
-    frame.menuItem("findmnu")->trigger();
+    frame.runCommand(Command::Find);
     QVERIFY(!doc->Frame2->isVisibleTo(doc));
     QVERIFY(scripted.shown.isEmpty());
 }

@@ -3,6 +3,7 @@
 // items, toolbar buttons and the box's own keys.
 #include "CommonDialog.h"
 #include "Form1.h"
+#include "MenuTable.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
@@ -22,6 +23,24 @@
 #include <QtTest>
 
 namespace {
+
+// Triggers an item once the menu-state timer has it enabled (at once when it is).
+void trigger(QAction *action)
+{
+    QVERIFY(action);
+    QTRY_VERIFY(action->isEnabled());
+    action->trigger();
+}
+
+const MenuEntry *menuEntry(const QString &item)
+{
+    for (const MenuEntry &entry : menuTable())
+        if (item == QLatin1String(entry.name))
+            return &entry;
+    return nullptr;
+}
+Command menuCommand(const QString &item) { return menuEntry(item) ? menuEntry(item)->command : Command::None; }
+double menuValue(const QString &item) { return menuEntry(item) ? menuEntry(item)->value : 0; }
 
 const QString sentinel = QStringLiteral("clipboard before");
 
@@ -210,9 +229,9 @@ void FormatCommandsTest::menuAndToolbarGiveIdenticalResults()
         f.scripted.inputAnswers << QStringLiteral("30");
         f.scripted.colorAnswers << QColor(what == "back" ? "#00ff00" : "#c80000");
         if (doc == byMenu)
-            f.frame.menuItem(item)->trigger();
+            trigger(f.frame.menuItem(item));
         else
-            f.frame.toolButton(key)->trigger();
+            trigger(f.frame.toolButton(key));
         RichTextBox *box = doc->T1;
         QString reading;
         if (what == "text")
@@ -254,6 +273,7 @@ void FormatCommandsTest::guardedWithoutDocument()
     QFETCH(QString, item);
     QFETCH(QString, key);
     QFETCH(bool, otherChild);
+    QVERIFY(menuEntry(item));
     Frame f;
     Form1 *doc = nullptr;
     if (otherChild) {
@@ -265,7 +285,11 @@ void FormatCommandsTest::guardedWithoutDocument()
     const QString before = doc ? wholeRtf(doc->T1) : QString();
     const QColor backBefore = doc ? doc->T1->BackColor() : QColor();
     QGuiApplication::clipboard()->setText(sentinel);
-    f.frame.menuItem(item)->trigger();
+    // The menu-state timer may have the item disabled: its command is run
+    // as well, as a shortcut would run it.
+    if (QAction *action = f.frame.menuItem(item); action->isEnabled())
+        action->trigger();
+    f.frame.runCommand(menuCommand(item), menuValue(item));
     if (!key.isEmpty())
         f.frame.toolButton(key)->trigger();
     QVERIFY(f.scripted.shown.isEmpty());
@@ -311,7 +335,7 @@ void FormatCommandsTest::customSizeEntries()
         f.scripted.inputAnswers << std::nullopt;
     else
         f.scripted.inputAnswers << entry;
-    f.frame.menuItem("custom")->trigger();
+    trigger(f.frame.menuItem("custom"));
     QCOMPARE(f.scripted.shown.first().kind, QString("input"));
     QCOMPARE(f.scripted.shown.first().text, QString("Enter Character Size between 1 and 500"));
     QCOMPARE(f.scripted.shown.first().title, QString("Tulivo"));
@@ -340,8 +364,8 @@ void FormatCommandsTest::colourDialogCancelAndOk()
     const QString before = wholeRtf(doc->T1);
     const QColor backBefore = doc->T1->BackColor();
     f.scripted.colorAnswers << std::nullopt << std::nullopt;
-    f.frame.menuItem("bg")->trigger();
-    f.frame.menuItem("text1")->trigger();
+    trigger(f.frame.menuItem("bg"));
+    trigger(f.frame.menuItem("text1"));
     QCOMPARE(doc->T1->BackColor(), backBefore);
     QCOMPARE(wholeRtf(doc->T1), before);
     QCOMPARE(f.scripted.shown.size(), 2);
@@ -350,14 +374,14 @@ void FormatCommandsTest::colourDialogCancelAndOk()
     QCOMPARE(f.scripted.shown.at(0).parent, &f.frame);
 
     f.scripted.colorAnswers << QColor(10, 20, 30);
-    f.frame.menuItem("text1")->trigger();
+    trigger(f.frame.menuItem("text1"));
     QCOMPARE(spread(doc->T1, 2, 9, "color"), QString("in=#0a141e;out=none"));
     f.scripted.colorAnswers << std::nullopt;
-    f.frame.menuItem("bg")->trigger();
+    trigger(f.frame.menuItem("bg"));
     QCOMPARE(f.scripted.shown.at(3).initialColor, QColor(10, 20, 30));
     QCOMPARE(doc->T1->BackColor(), backBefore); // cancelled: not the colour held
     f.scripted.colorAnswers << QColor(0, 0, 0);
-    f.frame.menuItem("bg")->trigger(); // OK on black, the colour held, applies it
+    trigger(f.frame.menuItem("bg")); // OK on black, the colour held, applies it
     QCOMPARE(doc->T1->BackColor(), QColor(0, 0, 0));
     QVERIFY(f.scripted.messages().isEmpty());
 }
@@ -375,7 +399,7 @@ void FormatCommandsTest::backgroundBelongsToOneWindowAndNoFile()
     QVERIFY(first->T1->SaveFile(plainFile));
     f.activate(first);
     f.scripted.colorAnswers << QColor(0, 0, 255);
-    f.frame.menuItem("bg")->trigger();
+    trigger(f.frame.menuItem("bg"));
     QCOMPARE(first->T1->BackColor(), QColor(0, 0, 255));
     QCOMPARE(second->T1->BackColor(), own);
     QVERIFY(first->T1->SaveFile(colouredFile));
@@ -392,21 +416,21 @@ void FormatCommandsTest::colourAfterToolbarPrintCancel()
     Form1 *doc = f.newDocument();
     standardDocument(doc);
     f.scripted.printAnswers << false;
-    f.frame.toolButton("Print")->trigger();
+    trigger(f.frame.toolButton("Print"));
     QVERIFY(f.frame.cd1->CancelError);
     const QString before = wholeRtf(doc->T1);
     const QColor backBefore = doc->T1->BackColor();
     f.scripted.colorAnswers << std::nullopt << std::nullopt;
     try {
-        f.frame.menuItem("bg")->trigger();
-        f.frame.menuItem("text1")->trigger();
+        trigger(f.frame.menuItem("bg"));
+        trigger(f.frame.menuItem("text1"));
     } catch (...) {
         QFAIL("a cancelled colour dialog threw");
     }
     QCOMPARE(doc->T1->BackColor(), backBefore);
     QCOMPARE(wholeRtf(doc->T1), before);
     f.scripted.colorAnswers << QColor(1, 2, 3);
-    f.frame.menuItem("text1")->trigger();
+    trigger(f.frame.menuItem("text1"));
     QCOMPARE(spread(doc->T1, 2, 9, "color"), QString("in=#010203;out=none"));
 }
 
@@ -427,7 +451,7 @@ void FormatCommandsTest::oneUndoStepPerCommand()
     QGuiApplication::clipboard()->setText(QStringLiteral("{\\rtf1\\ansi {\\b\\fs40 XY}\\par Z}"));
     f.scripted.inputAnswers << QStringLiteral("40");
     f.scripted.colorAnswers << QColor(200, 0, 0);
-    f.frame.menuItem(item)->trigger();
+    trigger(f.frame.menuItem(item));
     QVERIFY(wholeRtf(doc->T1) != before);
     QVERIFY(doc->T1->document()->isUndoAvailable());
     QTest::keyClick(doc->T1, Qt::Key_Z, Qt::ControlModifier);
@@ -451,7 +475,7 @@ void FormatCommandsTest::styleToggleOnBreaksOnly()
     QVERIFY(!box->SelBold());
     QVERIFY(!box->SelItalic());
     QVERIFY(!box->SelUnderline());
-    f.frame.menuItem("bol")->trigger();
+    trigger(f.frame.menuItem("bol"));
     QVERIFY(box->SelBold());
     box->setSelStart(3); // the empty paragraph
     QTest::keyClicks(box, "y");
@@ -460,11 +484,11 @@ void FormatCommandsTest::styleToggleOnBreaksOnly()
     cursor.setPosition(3, QTextCursor::KeepAnchor); // one break
     box->setTextCursor(cursor);
     QVERIFY(box->SelBold());
-    f.frame.menuItem("bol")->trigger();
+    trigger(f.frame.menuItem("bol"));
     QVERIFY(!box->SelBold());
     // Nothing selected: the caret's format is read and written.
     box->setSelStart(1);
-    f.frame.menuItem("ita")->trigger();
+    trigger(f.frame.menuItem("ita"));
     QVERIFY(box->SelItalic());
     QTest::keyClicks(box, "x");
     QVERIFY(formatAt(box, 1).fontItalic());
@@ -485,9 +509,9 @@ void FormatCommandsTest::styleTwiceRestores()
             cursor.setPosition(from + 3, QTextCursor::KeepAnchor);
             doc->T1->setTextCursor(cursor);
             const QString before = wholeRtf(doc->T1);
-            f.frame.menuItem(item)->trigger();
+            trigger(f.frame.menuItem(item));
             QVERIFY(wholeRtf(doc->T1) != before);
-            f.frame.menuItem(item)->trigger();
+            trigger(f.frame.menuItem(item));
             QCOMPARE(wholeRtf(doc->T1), before);
         }
     }
@@ -531,9 +555,9 @@ void FormatCommandsTest::copyPasteAcrossDocuments()
 
     f.activate(source);
     if (copyBy == "menu")
-        f.frame.menuItem("copy")->trigger();
+        trigger(f.frame.menuItem("copy"));
     else if (copyBy == "toolbar")
-        f.frame.toolButton("Copy")->trigger();
+        trigger(f.frame.toolButton("Copy"));
     else if (copyBy == "ctrl+c")
         QTest::keyClick(from, Qt::Key_C, Qt::ControlModifier);
     else
@@ -543,9 +567,9 @@ void FormatCommandsTest::copyPasteAcrossDocuments()
     f.activate(target);
     RichTextBox *to = target->T1;
     if (pasteBy == "menu")
-        f.frame.menuItem("paste")->trigger();
+        trigger(f.frame.menuItem("paste"));
     else if (pasteBy == "toolbar")
-        f.frame.toolButton("Paste")->trigger();
+        trigger(f.frame.toolButton("Paste"));
     else if (pasteBy == "ctrl+v")
         QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
     else
@@ -559,7 +583,7 @@ void FormatCommandsTest::clipboardCarriesRichTextType()
     Frame f;
     Form1 *doc = f.newDocument();
     standardDocument(doc);
-    f.frame.menuItem("copy")->trigger();
+    trigger(f.frame.menuItem("copy"));
     const QMimeData *menuCopy = QGuiApplication::clipboard()->mimeData();
     QVERIFY(menuCopy->hasFormat("text/rtf"));
     const QByteArray rtfBytes = menuCopy->data("text/rtf");
@@ -577,7 +601,7 @@ void FormatCommandsTest::clipboardCarriesRichTextType()
     other->setData("text/rtf", "{\\rtf1\\ansi {\\i rich}}");
     QGuiApplication::clipboard()->setMimeData(other);
     doc->T1->setText(QString());
-    f.frame.menuItem("paste")->trigger();
+    trigger(f.frame.menuItem("paste"));
     QCOMPARE(doc->T1->Text(), QString("rich"));
     QVERIFY(formatAt(doc->T1, 0).fontItalic());
 }
@@ -590,7 +614,7 @@ void FormatCommandsTest::cutAndCopyWithEmptySelection()
     doc->T1->setSelStart(2);
     for (const char *item : {"copy", "cut"}) {
         QGuiApplication::clipboard()->setText(sentinel);
-        f.frame.menuItem(item)->trigger();
+        trigger(f.frame.menuItem(item));
         QCOMPARE(doc->T1->Text(), QString("keep"));
         QCOMPARE(doc->T1->SelStart(), 2);
         const QString held = QGuiApplication::clipboard()->text();
@@ -606,12 +630,12 @@ void FormatCommandsTest::pasteWithoutText()
     doc->T1->setText(QStringLiteral("keep this"));
     doc->T1->selectAll();
     QGuiApplication::clipboard()->clear();
-    f.frame.menuItem("paste")->trigger();
+    trigger(f.frame.menuItem("paste"));
     QTest::keyClick(doc->T1, Qt::Key_V, Qt::ControlModifier);
     auto *image = new QMimeData;
     image->setData("image/png", QByteArray("\x89PNG", 4));
     QGuiApplication::clipboard()->setMimeData(image);
-    f.frame.menuItem("paste")->trigger();
+    trigger(f.frame.menuItem("paste"));
     QCOMPARE(doc->T1->Text(), QString("keep this"));
     QCOMPARE(doc->T1->SelLength(), 9);
     QVERIFY(f.scripted.shown.isEmpty());
@@ -630,7 +654,7 @@ void FormatCommandsTest::pastePlainTextTakesBaseFormat()
     box->setSelFontSize(30);
     box->setSelStart(1);
     QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny"));
-    f.frame.menuItem("paste")->trigger();
+    trigger(f.frame.menuItem("paste"));
     QCOMPARE(box->Text(), QString("ax\nyb"));
     const QTextCharFormat base = box->baseCharFormat();
     for (int position : {1, 3}) {
@@ -691,7 +715,7 @@ void FormatCommandsTest::hostileClipboard()
     doc->T1->setText(QStringLiteral("before "));
     doc->T1->setSelStart(7);
     QGuiApplication::clipboard()->setText(QString::fromLatin1(content));
-    f.frame.menuItem("paste")->trigger();
+    trigger(f.frame.menuItem("paste"));
     const QString text = doc->T1->Text();
     QVERIFY(text.startsWith("before "));
     QVERIFY(text.contains(mustContain));
