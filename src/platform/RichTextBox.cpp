@@ -23,10 +23,10 @@ void mergeSelectionFormat(QTextEdit *edit, const QTextCharFormat &format)
 }
 
 // Calls `each` for the character format of every run of text the selection
-// covers until it returns false. A selection of paragraph breaks alone is
-// read from the breaks' own formats (a break's format is what the paragraph
-// after it starts with), and no selection from the format at the caret:
-// read as runs of text, both would read every style as set.
+// covers until it returns false; no selection is read from the format at the
+// caret. A selection of paragraph breaks alone covers no run, and would read
+// every style as set: it is read from the breaks' own formats instead (a
+// break's format is the one the paragraph after it starts with).
 template <typename Fn>
 bool everyRun(const QTextEdit *edit, Fn each)
 {
@@ -284,10 +284,8 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
-    QString rtf;
-    if (source->hasFormat(rtfMimeType))
-        rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
-    else if (source->hasText())
+    QString rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
+    if (rtf.isEmpty() && source->hasText())
         rtf = source->text();
     if (rtf.isEmpty())
         return;
