@@ -29,7 +29,7 @@ private slots:
     void selectionOperations();
     void stylesReadTrueOnlyWhenWholeSelectionHasThem();
     void alignmentOfSelectedParagraphs();
-    void findSelectsIgnoringCase();
+    void findSelectsMatchingCase();
     void backColorBelongsToTheBox();
     void cancelErrorRaises32755_data();
     void cancelErrorRaises32755();
@@ -131,12 +131,16 @@ void PlatformTest::alignmentOfSelectedParagraphs()
     QCOMPARE(box.SelAlignment(), 0);
 }
 
-void PlatformTest::findSelectsIgnoringCase()
+void PlatformTest::findSelectsMatchingCase()
 {
+    // "a" and "A" are different glyphs, so letter case must match.
     RichTextBox box;
-    box.setText("Kaka kaTal");
+    box.setText("Kaka kaTal KATAL");
     box.setSelStart(0);
-    QCOMPARE(box.Find("KATAL"), 5);
+    QCOMPARE(box.Find("KATAL"), 11);
+    QCOMPARE(box.SelText(), QString("KATAL"));
+    box.setSelStart(0);
+    QCOMPARE(box.Find("kaTal"), 5);
     QCOMPARE(box.SelText(), QString("kaTal"));
     QCOMPARE(box.Find("absent"), -1);
     QCOMPARE(box.SelText(), QString("kaTal")); // nothing found: the selection stays

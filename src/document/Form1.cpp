@@ -2,6 +2,7 @@
 
 #include "CommonDialog.h"
 #include "DocumentFiles.h"
+#include "FindPanel.h"
 #include "GlyphFont.h"
 #include "OnScreenKeyboard.h"
 #include "RichTextBox.h"
@@ -94,7 +95,7 @@ void Form1::buildFindPanel()
     Command105 = placed<QPushButton>(Frame2, "Command105", twipsRect(2880, 1320, 855, 495));
     Command105->setText(QStringLiteral("&Cancel"));
     Command105->setToolTip(QStringLiteral("Cancel operation"));
-    // TODO(find panel): searching with Find, Enter and Cancel.
+    connectFindPanel(this);
 }
 
 void Form1::load()

@@ -1,8 +1,12 @@
 #include "RichTextBox.h"
 
 #include "Alignment.h"
+#include "BusyCursor.h"
+#include "rtf/Rtf.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,26 +15,28 @@
 
 namespace {
 
-// Applies `format` to the selection, or to what is typed next when there is none.
+// Applies `format` to the selection, or to what is typed next when there is
+// none. The editor's own merge does both, as one step of undo.
 void mergeSelectionFormat(QTextEdit *edit, const QTextCharFormat &format)
 {
-    QTextCursor cursor = edit->textCursor();
-    if (cursor.hasSelection())
-        cursor.mergeCharFormat(format);
     edit->mergeCurrentCharFormat(format);
 }
 
-// Calls `each` for the character format of every run the selection covers
-// (or the format at the caret when nothing is selected) until it returns false.
+// Calls `each` for the character format of every run of text the selection
+// covers until it returns false; no selection is read from the format at the
+// caret. A selection of paragraph breaks alone covers no run, and would read
+// every style as set: it is read from the breaks' own formats instead (a
+// break's format is the one the paragraph after it starts with).
 template <typename Fn>
 bool everyRun(const QTextEdit *edit, Fn each)
 {
     const QTextCursor cursor = edit->textCursor();
-    if (!cursor.hasSelection())
-        return each(edit->currentCharFormat());
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
+    if (start == end)
+        return each(edit->currentCharFormat());
     const QTextDocument *doc = edit->document();
+    bool sawText = false;
     for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -39,12 +45,27 @@ bool everyRun(const QTextEdit *edit, Fn each)
             const int fEnd = fStart + fragment.length();
             if (fEnd <= start || fStart >= end)
                 continue;
+            sawText = true;
             if (!each(fragment.charFormat()))
                 return false;
         }
     }
-    return true;
+    if (sawText)
+        return true;
+    bool sawBreak = false;
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const int breakAt = block.position() + block.length() - 1;
+        if (breakAt < start || breakAt >= end || !block.next().isValid())
+            continue;
+        sawBreak = true;
+        if (!each(block.next().charFormat()))
+            return false;
+    }
+    return sawBreak || each(edit->currentCharFormat());
 }
+
+const QString rtfMimeType = QStringLiteral("text/rtf");
 
 } // namespace
 
@@ -226,11 +247,74 @@ QTextCharFormat RichTextBox::baseCharFormat() const
 
 int RichTextBox::Find(const QString &text)
 {
-    const QTextCursor found = document()->find(text, textCursor());
-    if (found.isNull())
+    if (text.isEmpty())
         return -1;
-    setTextCursor(found);
-    return found.selectionStart();
+    // Searched in the raw text, whose indexes are caret positions, and not
+    // with QTextDocument::find, which reads code 160 as a blank.
+    const QString all = Text();
+    qsizetype found = all.indexOf(text, textCursor().selectionEnd(), Qt::CaseSensitive);
+    if (found < 0)
+        found = all.indexOf(text, 0, Qt::CaseSensitive); // wraps around to the start
+    if (found < 0)
+        return -1;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(int(found));
+    cursor.setPosition(int(found + text.size()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    return int(found);
 }
 
 void RichTextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    const QString rtf = SelRTF();
+    auto *data = new QMimeData;
+    data->setText(rtf);
+    data->setData(rtfMimeType, rtf::toRtfBytes(rtf));
+    return data;
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasFormat(rtfMimeType) || source->hasText();
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || isReadOnly())
+        return;
+    QString rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
+    if (rtf.isEmpty() && source->hasText())
+        rtf = source->text();
+    if (rtf.isEmpty())
+        return;
+    // A null page while inserting keeps the layout from following every
+    // insertion (a large paste took over twice as long); it is laid out once
+    // afterwards, as far as the caret after the pasted text.
+    BusyCursor busy;
+    QTextDocument *doc = document();
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
+    setSelRTF(rtf);
+    doc->setPageSize(pageSize);
+    ensureCursorVisible();
+}
+
+void RichTextBox::copyToClipboard() const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(createMimeDataFromSelection());
+}
+
+void RichTextBox::cutToClipboard()
+{
+    copyToClipboard();
+    textCursor().removeSelectedText();
+}
+
+void RichTextBox::pasteFromClipboard()
+{
+    if (const QClipboard *clipboard = QGuiApplication::clipboard())
+        insertFromMimeData(clipboard->mimeData());
+}

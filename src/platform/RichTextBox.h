@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+class QMimeData;
 class QPrinter;
 
 class RichTextBox : public QTextEdit
@@ -73,10 +74,27 @@ public:
     // Prints the selection, or the whole content when nothing is selected.
     void SelPrint(QPrinter *printer) const;
 
-    // Searches from the caret to the end, ignoring case; selects the match.
-    // Returns the match's position, or -1.
+    // Searches for the exact text, letter case included (the glyphs of "a"
+    // and "A" are different letters), from the end of the selection, then
+    // from the start of the document. Selects the match and returns its
+    // position; returns -1 and leaves the selection alone when there is none.
     int Find(const QString &text);
     void SetFocus();
+
+    // The clipboard holds the RTF of a selection as plain text, and the same
+    // bytes as "text/rtf" for word processors that read rich text. The menu
+    // commands and the box's own keys, mouse and drag and drop share this.
+    // Copy and Cut put the RTF there also when nothing is selected; Cut then
+    // deletes nothing. Paste hands the clipboard's RTF, or else its text, to
+    // setSelRTF; a clipboard without either pastes nothing.
+    void copyToClipboard() const;
+    void cutToClipboard();
+    void pasteFromClipboard();
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     QFont baseFont_;

@@ -61,7 +61,7 @@ void RichTextBox::setSelRTF(const QString &rtf)
     if (rtf.startsWith(QLatin1String("{\\rtf")))
         rtf::insertRtf(cursor, rtf::toRtfBytes(rtf), baseCharFormat());
     else
-        rtf::insertPlainText(cursor, rtf, currentCharFormat());
+        rtf::insertPlainText(cursor, rtf, baseCharFormat());
     setTextCursor(cursor);
 }
 

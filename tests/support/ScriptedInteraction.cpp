@@ -94,10 +94,11 @@ bool ScriptedInteraction::printDialog(QWidget *parent, QPrinter &printer, const 
     return accept;
 }
 
-std::optional<QColor> ScriptedInteraction::colorDialog(QWidget *parent, const QColor &)
+std::optional<QColor> ScriptedInteraction::colorDialog(QWidget *parent, const QColor &initial)
 {
     ShownDialog d;
     d.kind = QStringLiteral("color");
+    d.initialColor = initial;
     d.parent = parent;
     shown.append(d);
     if (!colorAnswers.isEmpty())

@@ -21,6 +21,7 @@ struct ShownDialog
     MsgButtons buttons = MsgButtons::OK;
     QString filter; // file dialogs
     bool selectionPreselected = false; // print dialog
+    QColor initialColor; // colour dialog
     QWidget *parent = nullptr;
 };
 
