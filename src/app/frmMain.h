@@ -15,6 +15,7 @@ class QComboBox;
 class QMdiArea;
 class QTimer;
 class QToolBar;
+class RecoveryScheduler;
 class RichTextBox;
 class StatusBar;
 
@@ -108,6 +109,7 @@ private:
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor
     void offerRecovery(); // once the frame is shown
+    RecoveryScheduler *recovery_ = nullptr; // none while copies are off
 
     QMdiArea *mdiArea_ = nullptr;
     QHash<QString, QAction *> menuItems_;

@@ -1,0 +1,187 @@
+#include "RecoveryStore.h"
+
+#include "DocumentSnapshot.h"
+#include "rtf/Rtf.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+const QLatin1String kCopySuffix(".recovery");
+const QLatin1String kLockSuffix(".lock");
+const QLatin1String kDamagedSuffix(".damaged");
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A lock that is never taken for stale by its age: a program may run for
+// days. A lock whose program is gone is taken over.
+std::unique_ptr<QLockFile> lockFile(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+bool writeCopy(const QString &file, const RecoveryCopy &header, const DocumentSnapshot &snapshot,
+               const std::atomic<bool> &stop)
+{
+    QTextDocument document;
+    if (!rebuildDocument(snapshot, document, &stop))
+        return false;
+    RecoveryCopy copy = header;
+    copy.rtf = rtf::writeRtf(document);
+    if (stop)
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = encodeRecoveryCopy(copy);
+    if (out.write(data) != data.size() || stop) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+} // namespace
+
+RecoveryStore::RecoveryStore(const QString &folder)
+    : folder_(folder), stop_(std::make_shared<std::atomic<bool>>(false))
+{
+    writer_.setMaxThreadCount(1); // one writer: the queue's order is kept
+    writer_.setExpiryTimeout(-1);
+    QDir dir(folder_);
+    if (!dir.exists() && !QDir().mkpath(QFileInfo(folder_).absolutePath()))
+        return;
+    if (!dir.exists() && !QDir().mkdir(folder_, kOwnerOnly))
+        return;
+    QFile::setPermissions(folder_, kOwnerOnly); // also one made by an older run
+    instance_ = QStringLiteral("p%1t%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36);
+    lock_ = lockFile(dir.filePath(instance_ + kLockSuffix));
+    usable_ = lock_->tryLock(0);
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    writer_.waitForDone();
+    releaseLeftovers();
+    if (lock_)
+        lock_->unlock();
+}
+
+QString RecoveryStore::newCopyFile()
+{
+    return QDir(folder_).filePath(QStringLiteral("%1-%2%3").arg(instance_).arg(++nextCopy_).arg(kCopySuffix));
+}
+
+void RecoveryStore::write(const QString &file, const QString &caption, const QString &path,
+                          std::shared_ptr<const DocumentSnapshot> snapshot, QObject *context,
+                          std::function<void(bool)> done)
+{
+    QPointer<QObject> receiver(context);
+    std::shared_ptr<std::atomic<bool>> stop = stop_;
+    writer_.start([=] {
+        const bool ok = !*stop && writeCopy(file, RecoveryCopy{caption, path, {}}, *snapshot, *stop);
+        if (receiver && done)
+            QMetaObject::invokeMethod(receiver.data(), [receiver, done, ok] {
+                if (receiver)
+                    done(ok);
+            }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryStore::remove(const QString &file)
+{
+    writer_.start([file] { QFile::remove(file); });
+}
+
+void RecoveryStore::removeAllNow()
+{
+    stop_->store(true);
+    writer_.clear();
+    writer_.waitForDone();
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    if (instance_.isEmpty())
+        return;
+    const QDir dir(folder_);
+    for (const QString &name : dir.entryList({instance_ + QStringLiteral("-*") + kCopySuffix}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+void RecoveryStore::waitForWrites() { writer_.waitForDone(); }
+
+QString RecoveryStore::instanceOf(const QString &fileName) const
+{
+    return fileName.left(fileName.lastIndexOf(QLatin1Char('-')));
+}
+
+Leftovers RecoveryStore::collectLeftovers()
+{
+    Leftovers result;
+    if (!usable_)
+        return result;
+    const QDir dir(folder_);
+    QStringList held; // programs whose copies may be offered
+    QStringList running;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &info : files) {
+        const QString instance = instanceOf(info.fileName());
+        if (instance == instance_ || running.contains(instance))
+            continue;
+        if (!held.contains(instance)) {
+            std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(instance + kLockSuffix));
+            if (!lock->tryLock(0)) {
+                running.append(instance); // a second program, still at work
+                continue;
+            }
+            leftoverLocks_.push_back(std::move(lock));
+            held.append(instance);
+        }
+        QFile file(info.filePath());
+        std::optional<RecoveryCopy> copy;
+        if (file.open(QIODevice::ReadOnly))
+            copy = decodeRecoveryCopy(file.readAll());
+        file.close();
+        if (copy) {
+            result.copies.append({info.filePath(), *copy});
+        } else {
+            QString damaged = info.filePath() + kDamagedSuffix;
+            for (int n = 2; QFileInfo::exists(damaged); ++n)
+                damaged = info.filePath() + QStringLiteral(".%1").arg(n) + kDamagedSuffix;
+            result.damaged.append(QFile::rename(info.filePath(), damaged) ? damaged : info.filePath());
+        }
+    }
+    // Locks of programs gone that left no copies are cleared away.
+    for (const QString &name : dir.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
+        const QString instance = name.chopped(kLockSuffix.size());
+        if (instance == instance_ || held.contains(instance) || running.contains(instance))
+            continue;
+        std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(name));
+        if (lock->tryLock(0))
+            lock->unlock();
+    }
+    return result;
+}
+
+bool RecoveryStore::adopt(const QString &leftover, const QString &file)
+{
+    return QFile::rename(leftover, file);
+}
+
+void RecoveryStore::releaseLeftovers()
+{
+    for (const auto &lock : leftoverLocks_)
+        lock->unlock();
+    leftoverLocks_.clear();
+}
