@@ -1,6 +1,7 @@
 #include "DocumentSnapshot.h"
 
 #include <QElapsedTimer>
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -11,6 +12,9 @@ SnapshotReader::SnapshotReader(QTextDocument *document)
 {
     if (!document)
         return;
+    // A document tells of its edits only once it has a layout; one shown in
+    // a box has one already.
+    document->documentLayout();
     changes_ = QObject::connect(document, &QTextDocument::contentsChange, document,
                                 [this](int position, int, int) { contentsChanged(position); });
     // Room for all of it at once: growing a large text copies it, in one slice.

@@ -134,7 +134,16 @@ Leftovers RecoveryStore::collectLeftovers()
     const QDir dir(folder_);
     QStringList held; // programs whose copies may be offered
     QStringList running;
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+    QFileInfoList files = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files);
+    // In the order the windows were made: by program, then by number.
+    const auto number = [](const QFileInfo &info) {
+        const QString name = info.completeBaseName();
+        return name.mid(name.lastIndexOf(QLatin1Char('-')) + 1).toInt();
+    };
+    std::sort(files.begin(), files.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        const QString programA = instanceOf(a.fileName()), programB = instanceOf(b.fileName());
+        return programA != programB ? programA < programB : number(a) < number(b);
+    });
     for (const QFileInfo &info : files) {
         const QString instance = instanceOf(info.fileName());
         if (instance == instance_ || running.contains(instance))

@@ -27,7 +27,7 @@ struct LeftoverCopy
 
 struct Leftovers
 {
-    QList<LeftoverCopy> copies; // oldest first
+    QList<LeftoverCopy> copies; // in the order their windows were made
     QStringList damaged;        // the new names of copies that could not be read
 };
 
