@@ -485,6 +485,7 @@ void RecoveryTest::damagedCopyIsKeptAndReported()
     bench.writeFixture(QStringLiteral("p1t1-1.recovery"), "Tulivo recovery copy 1\ncaption x\n");
     bench.writeFixture(QStringLiteral("p1t1-2.recovery"),
                        encodeRecoveryCopy({QStringLiteral("Kept"), QString(), "{\\rtf1 good}"}));
+    bench.writeFixture(QStringLiteral("p1t1-3.recovery.aB3dE9"), "half a copy"); // its write was cut off
     bench.scripted.messageAnswers << MsgAnswer::Yes;
     {
         frmMain frame;
@@ -499,6 +500,7 @@ void RecoveryTest::damagedCopyIsKeptAndReported()
         closeDocument(documents(frame).first());
     }
     QCOMPARE(bench.files(QStringLiteral("*.damaged")), QStringList{QStringLiteral("p1t1-1.recovery.damaged")});
+    QVERIFY(bench.files(QStringLiteral("*.aB3dE9")).isEmpty());
 
     // Nothing left to restore: the damaged copy alone is reported, with OK.
     bench.writeFixture(QStringLiteral("p2t2-1.recovery"), "garbage");
@@ -520,6 +522,7 @@ void RecoveryTest::copiesOfARunningProgramAreNotOffered()
     QLockFile running(QDir(bench.folder()).filePath(QStringLiteral("p7t7.lock")));
     running.setStaleLockTime(0);
     QVERIFY(running.tryLock(0));
+    bench.writeFixture(QStringLiteral("p7t7-2.recovery.aB3dE9"), "being written");
     {
         frmMain frame;
         QVERIFY(frame.loadAndShow());
@@ -527,6 +530,7 @@ void RecoveryTest::copiesOfARunningProgramAreNotOffered()
         QVERIFY(documents(frame).isEmpty());
     }
     QCOMPARE(bench.files(), QStringList{QStringLiteral("p7t7-1.recovery")});
+    QCOMPARE(bench.files(QStringLiteral("*.aB3dE9")).size(), 1);
 
     // Once that program is gone, its copy is offered.
     running.unlock();

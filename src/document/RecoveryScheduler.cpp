@@ -49,6 +49,9 @@ RecoveryScheduler::RecoveryScheduler(std::unique_ptr<RecoveryStore> store, const
             sliceTimer_->stop();
     });
     qApp->installEventFilter(this);
+    // The frame may not be deleted before the program ends: the removals of
+    // the windows it closed must not be lost.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { store_->finish(); });
 }
 
 RecoveryScheduler::~RecoveryScheduler()

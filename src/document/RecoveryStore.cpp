@@ -32,6 +32,18 @@ std::unique_ptr<QLockFile> lockFile(const QString &path)
     return lock;
 }
 
+// A copy being written when its program stopped leaves a half-written file
+// beside it (where the system has no unnamed temporary files), never in its
+// place; such files of a program gone are removed.
+void removeUnfinished(const QDir &dir, const QString &instance)
+{
+    const QString pattern = instance + QStringLiteral("-*") + kCopySuffix + QStringLiteral(".*");
+    for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden)) {
+        if (!name.endsWith(kDamagedSuffix))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 bool writeCopy(const QString &file, const RecoveryCopy &header, const DocumentSnapshot &snapshot,
                const std::atomic<bool> &stop)
 {
@@ -121,6 +133,12 @@ void RecoveryStore::removeAllNow()
 
 void RecoveryStore::waitForWrites() { writer_.waitForDone(); }
 
+void RecoveryStore::finish()
+{
+    stop_->store(true);
+    writer_.waitForDone();
+}
+
 QString RecoveryStore::instanceOf(const QString &fileName) const
 {
     return fileName.left(fileName.lastIndexOf(QLatin1Char('-')));
@@ -156,6 +174,7 @@ Leftovers RecoveryStore::collectLeftovers()
             }
             leftoverLocks_.push_back(std::move(lock));
             held.append(instance);
+            removeUnfinished(dir, instance);
         }
         QFile file(info.filePath());
         std::optional<RecoveryCopy> copy;
@@ -177,8 +196,10 @@ Leftovers RecoveryStore::collectLeftovers()
         if (instance == instance_ || held.contains(instance) || running.contains(instance))
             continue;
         std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(name));
-        if (lock->tryLock(0))
+        if (lock->tryLock(0)) {
+            removeUnfinished(dir, instance);
             lock->unlock();
+        }
     }
     return result;
 }

@@ -59,6 +59,9 @@ public:
     void removeAllNow();
     // Blocks until every queued write and removal has run (tests, benchmarks).
     void waitForWrites();
+    // The program is ending normally: the queued removals are done, the
+    // writes are given up.
+    void finish();
 
     // The copies of programs that are not running, read; those that cannot
     // be read are renamed with ".damaged" and named in the result. The
