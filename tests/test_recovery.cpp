@@ -150,6 +150,7 @@ private slots:
     void nextStartDeletesOnNo();
     void damagedCopyIsKeptAndReported();
     void copiesOfARunningProgramAreNotOffered();
+    void earlierRunWithThisProcessNumberIsOffered();
 };
 
 void RecoveryTest::snapshotFollowsEditsBetweenSlices_data()
@@ -538,6 +539,29 @@ void RecoveryTest::copiesOfARunningProgramAreNotOffered()
     frmMain frame;
     QVERIFY(frame.loadAndShow());
     QCOMPARE(bench.scripted.messages().size(), 1);
+}
+
+void RecoveryTest::earlierRunWithThisProcessNumberIsOffered()
+{
+    // Its lock names this very process, as after the number came round again.
+    RecoveryBench bench;
+    const QString run = QStringLiteral("p%1t1").arg(QCoreApplication::applicationPid());
+    bench.writeFixture(run + QStringLiteral("-1.recovery"),
+                       encodeRecoveryCopy({QStringLiteral("Old"), QString(), "{\\rtf1 old}"}));
+    const QString lockPath = QDir(bench.folder()).filePath(run + QStringLiteral(".lock"));
+    QByteArray lockBytes;
+    {
+        // A lock file as a run left it behind: held by no one any more.
+        QLockFile earlier(lockPath);
+        QVERIFY(earlier.tryLock(0));
+        lockBytes = readFileBytes(lockPath);
+    }
+    writeFileBytes(lockPath, lockBytes);
+    bench.scripted.messageAnswers << MsgAnswer::No;
+    frmMain frame;
+    QVERIFY(frame.loadAndShow());
+    QCOMPARE(bench.scripted.messages().size(), 1);
+    QVERIFY(bench.files().isEmpty());
 }
 
 QTEST_MAIN(RecoveryTest)

@@ -166,6 +166,10 @@ void RecoveryScheduler::check()
 void RecoveryScheduler::readSlice(Window &window)
 {
     SnapshotReader &reader = *window.reader;
+    if (!window.form || window.form->T1->document() != reader.document()) {
+        window.reader.reset(); // another document was put in the box; read that one next time
+        return;
+    }
     if (!reader.step(kReadSliceNs)) {
         if (reader.failed())
             window.reader.reset();

@@ -32,6 +32,30 @@ std::unique_ptr<QLockFile> lockFile(const QString &path)
     return lock;
 }
 
+// A run is named by its process number and start time.
+QString runName(qint64 pid, qint64 startedMs)
+{
+    return QStringLiteral("p%1t%2").arg(pid).arg(startedMs, 0, 36);
+}
+
+// The lock of another run of the program, when that run has ended. A run
+// with this process's number that started at another time ended long ago:
+// its number came round again, so its lock looks held by this process.
+std::unique_ptr<QLockFile> lockOfProgramGone(const QDir &dir, const QString &run)
+{
+    std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(run + kLockSuffix));
+    if (lock->tryLock(0))
+        return lock;
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 pid = 0;
+    QString host, program;
+    if (run.startsWith(runName(self, 0).chopped(1)) && lock->error() == QLockFile::LockFailedError
+        && lock->getLockInfo(&pid, &host, &program) && pid == self && lock->removeStaleLockFile()
+        && lock->tryLock(0))
+        return lock;
+    return nullptr;
+}
+
 // A copy being written when its program stopped leaves a half-written file
 // beside it (where the system has no unnamed temporary files), never in its
 // place; such files of a program gone are removed.
@@ -77,9 +101,7 @@ RecoveryStore::RecoveryStore(const QString &folder)
     if (!dir.exists() && !QDir().mkdir(folder_, kOwnerOnly))
         return;
     QFile::setPermissions(folder_, kOwnerOnly); // also one made by an older run
-    instance_ = QStringLiteral("p%1t%2")
-                    .arg(QCoreApplication::applicationPid())
-                    .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36);
+    instance_ = runName(QCoreApplication::applicationPid(), QDateTime::currentMSecsSinceEpoch());
     lock_ = lockFile(dir.filePath(instance_ + kLockSuffix));
     usable_ = lock_->tryLock(0);
 }
@@ -105,8 +127,10 @@ void RecoveryStore::write(const QString &file, const QString &caption, const QSt
     std::shared_ptr<std::atomic<bool>> stop = stop_;
     writer_.start([=] {
         const bool ok = !*stop && writeCopy(file, RecoveryCopy{caption, path, {}}, *snapshot, *stop);
-        if (receiver && done)
-            QMetaObject::invokeMethod(receiver.data(), [receiver, done, ok] {
+        // Handed to the application object, which outlives every receiver;
+        // whether the receiver is still there is asked on its own thread.
+        if (done)
+            QMetaObject::invokeMethod(qApp, [receiver, done, ok] {
                 if (receiver)
                     done(ok);
             }, Qt::QueuedConnection);
@@ -167,8 +191,8 @@ Leftovers RecoveryStore::collectLeftovers()
         if (instance == instance_ || running.contains(instance))
             continue;
         if (!held.contains(instance)) {
-            std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(instance + kLockSuffix));
-            if (!lock->tryLock(0)) {
+            std::unique_ptr<QLockFile> lock = lockOfProgramGone(dir, instance);
+            if (!lock) {
                 running.append(instance); // a second program, still at work
                 continue;
             }
@@ -195,8 +219,7 @@ Leftovers RecoveryStore::collectLeftovers()
         const QString instance = name.chopped(kLockSuffix.size());
         if (instance == instance_ || held.contains(instance) || running.contains(instance))
             continue;
-        std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(name));
-        if (lock->tryLock(0)) {
+        if (std::unique_ptr<QLockFile> lock = lockOfProgramGone(dir, instance)) {
             removeUnfinished(dir, instance);
             lock->unlock();
         }
