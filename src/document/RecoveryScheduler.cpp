@@ -37,16 +37,16 @@ RecoveryScheduler::RecoveryScheduler(std::unique_ptr<RecoveryStore> store, const
     checkTimer_->start();
     sliceTimer_ = new QTimer(this);
     sliceTimer_->setInterval(0);
+    // One slice of one window per turn of the event loop, so the user's
+    // events come between any two.
     connect(sliceTimer_, &QTimer::timeout, this, [this] {
-        bool reading = false;
         for (const auto &window : std::as_const(windows_)) {
             if (window->reader) {
                 readSlice(*window);
-                reading = reading || window->reader != nullptr;
+                return;
             }
         }
-        if (!reading)
-            sliceTimer_->stop();
+        sliceTimer_->stop();
     });
     qApp->installEventFilter(this);
     // The frame may not be deleted before the program ends: the removals of
@@ -156,9 +156,7 @@ void RecoveryScheduler::check()
             continue;
         if (paused || now - window->changedAt >= settings_.intervalMs) {
             window->reader = std::make_unique<SnapshotReader>(window->form->T1->document());
-            readSlice(*window);
-            if (window->reader)
-                sliceTimer_->start();
+            sliceTimer_->start();
         }
     }
 }
