@@ -3,7 +3,8 @@
 // document window and writes their recovery copy as the program does: the
 // document is read in slices between events, then handed to the writing
 // thread. Prints the longest slice (the pause the user could feel), the
-// slices' sum, and how long the writing thread took; medians of runs.
+// slices' sum, and how long the writing thread took from the hand-over until
+// the copy was on disk; medians of runs.
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_recovery [runs]
 
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             double worst = 0, sum = 0;
             int slices = 0;
+            QElapsedTimer writing; // from the hand-over to the writing thread
             SnapshotReader reader(form.T1->document());
             for (bool done = false; !done;) {
                 QElapsedTimer slice;
@@ -103,6 +105,7 @@ int main(int argc, char **argv)
                 std::shared_ptr<const DocumentSnapshot> snapshot;
                 if (done) {
                     snapshot = reader.take();
+                    writing.start();
                     store.write(store.newCopyFile(), QStringLiteral("Tulivo Document 1"), QString(), snapshot,
                                 nullptr, nullptr);
                 }
@@ -112,8 +115,6 @@ int main(int argc, char **argv)
                 ++slices;
                 QApplication::processEvents(); // what the user's events would get between slices
             }
-            QElapsedTimer writing;
-            writing.start();
             store.waitForWrites();
             background.push_back(writing.nsecsElapsed() / 1e6);
             longest.push_back(worst);
