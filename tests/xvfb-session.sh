@@ -85,3 +85,10 @@ wait_for_window() {
   done
   return 1
 }
+
+# Starts the program again from the folder and with the user's folders of the
+# last launch_program, as the same user's next start would.
+relaunch_program() {
+  (cd "$APP_DIR" && exec "$APP_BIN" "$@" >>"$APP_DIR/out.log" 2>&1) &
+  APP_PID=$!
+}

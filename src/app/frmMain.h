@@ -19,6 +19,7 @@ class QComboBox;
 class QMdiArea;
 class QTimer;
 class QToolBar;
+class RecoveryScheduler;
 class QSessionManager;
 class RichTextBox;
 class StatusBar;
@@ -134,6 +135,7 @@ private:
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor
     void offerRecovery(); // once the frame is shown
+    RecoveryScheduler *recovery_ = nullptr; // none while copies are off
 
     QMdiArea *mdiArea_ = nullptr;
     QHash<QString, QAction *> menuItems_;

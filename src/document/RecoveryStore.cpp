@@ -1,0 +1,240 @@
+#include "RecoveryStore.h"
+
+#include "DocumentSnapshot.h"
+#include "rtf/Rtf.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+const QLatin1String kCopySuffix(".recovery");
+const QLatin1String kLockSuffix(".lock");
+const QLatin1String kDamagedSuffix(".damaged");
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A lock that is never taken for stale by its age: a program may run for
+// days. A lock whose program is gone is taken over.
+std::unique_ptr<QLockFile> lockFile(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// A run is named by its process number and start time.
+QString runName(qint64 pid, qint64 startedMs)
+{
+    return QStringLiteral("p%1t%2").arg(pid).arg(startedMs, 0, 36);
+}
+
+// The lock of another run of the program, when that run has ended. A run
+// with this process's number that started at another time ended long ago:
+// its number came round again, so its lock looks held by this process.
+std::unique_ptr<QLockFile> lockOfProgramGone(const QDir &dir, const QString &run)
+{
+    std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(run + kLockSuffix));
+    if (lock->tryLock(0))
+        return lock;
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 pid = 0;
+    QString host, program;
+    if (run.startsWith(runName(self, 0).chopped(1)) && lock->error() == QLockFile::LockFailedError
+        && lock->getLockInfo(&pid, &host, &program) && pid == self && lock->removeStaleLockFile()
+        && lock->tryLock(0))
+        return lock;
+    return nullptr;
+}
+
+// A copy being written when its program stopped leaves a half-written file
+// beside it (where the system has no unnamed temporary files), never in its
+// place; such files of a program gone are removed.
+void removeUnfinished(const QDir &dir, const QString &instance)
+{
+    const QString pattern = instance + QStringLiteral("-*") + kCopySuffix + QStringLiteral(".*");
+    for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden)) {
+        if (!name.endsWith(kDamagedSuffix))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+bool writeCopy(const QString &file, const RecoveryCopy &header, const DocumentSnapshot &snapshot,
+               const std::atomic<bool> &stop)
+{
+    QTextDocument document;
+    if (!rebuildDocument(snapshot, document, &stop))
+        return false;
+    RecoveryCopy copy = header;
+    copy.rtf = rtf::writeRtf(document);
+    if (stop)
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = encodeRecoveryCopy(copy);
+    if (out.write(data) != data.size() || stop) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+} // namespace
+
+RecoveryStore::RecoveryStore(const QString &folder)
+    : folder_(folder), stop_(std::make_shared<std::atomic<bool>>(false))
+{
+    writer_.setMaxThreadCount(1); // one writer: the queue's order is kept
+    writer_.setExpiryTimeout(-1);
+    QDir dir(folder_);
+    if (!dir.exists() && !QDir().mkpath(QFileInfo(folder_).absolutePath()))
+        return;
+    if (!dir.exists() && !QDir().mkdir(folder_, kOwnerOnly))
+        return;
+    QFile::setPermissions(folder_, kOwnerOnly); // also one made by an older run
+    instance_ = runName(QCoreApplication::applicationPid(), QDateTime::currentMSecsSinceEpoch());
+    lock_ = lockFile(dir.filePath(instance_ + kLockSuffix));
+    usable_ = lock_->tryLock(0);
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    writer_.waitForDone();
+    releaseLeftovers();
+    if (lock_)
+        lock_->unlock();
+}
+
+QString RecoveryStore::newCopyFile()
+{
+    return QDir(folder_).filePath(QStringLiteral("%1-%2%3").arg(instance_).arg(++nextCopy_).arg(kCopySuffix));
+}
+
+void RecoveryStore::write(const QString &file, const QString &caption, const QString &path,
+                          std::shared_ptr<const DocumentSnapshot> snapshot, QObject *context,
+                          std::function<void(bool)> done)
+{
+    QPointer<QObject> receiver(context);
+    std::shared_ptr<std::atomic<bool>> stop = stop_;
+    writer_.start([=] {
+        const bool ok = !*stop && writeCopy(file, RecoveryCopy{caption, path, {}}, *snapshot, *stop);
+        // Handed to the application object, which outlives every receiver;
+        // whether the receiver is still there is asked on its own thread.
+        if (done)
+            QMetaObject::invokeMethod(qApp, [receiver, done, ok] {
+                if (receiver)
+                    done(ok);
+            }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryStore::remove(const QString &file)
+{
+    writer_.start([file] { QFile::remove(file); });
+}
+
+void RecoveryStore::removeAllNow()
+{
+    stop_->store(true);
+    writer_.clear();
+    writer_.waitForDone();
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    if (instance_.isEmpty())
+        return;
+    const QDir dir(folder_);
+    for (const QString &name : dir.entryList({instance_ + QStringLiteral("-*") + kCopySuffix}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+void RecoveryStore::waitForWrites() { writer_.waitForDone(); }
+
+void RecoveryStore::finish()
+{
+    stop_->store(true);
+    writer_.waitForDone();
+}
+
+QString RecoveryStore::instanceOf(const QString &fileName) const
+{
+    return fileName.left(fileName.lastIndexOf(QLatin1Char('-')));
+}
+
+Leftovers RecoveryStore::collectLeftovers()
+{
+    Leftovers result;
+    if (!usable_)
+        return result;
+    const QDir dir(folder_);
+    QStringList held; // programs whose copies may be offered
+    QStringList running;
+    QFileInfoList files = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files);
+    // In the order the windows were made: by program, then by number.
+    const auto number = [](const QFileInfo &info) {
+        const QString name = info.completeBaseName();
+        return name.mid(name.lastIndexOf(QLatin1Char('-')) + 1).toInt();
+    };
+    std::sort(files.begin(), files.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        const QString programA = instanceOf(a.fileName()), programB = instanceOf(b.fileName());
+        return programA != programB ? programA < programB : number(a) < number(b);
+    });
+    for (const QFileInfo &info : files) {
+        const QString instance = instanceOf(info.fileName());
+        if (instance == instance_ || running.contains(instance))
+            continue;
+        if (!held.contains(instance)) {
+            std::unique_ptr<QLockFile> lock = lockOfProgramGone(dir, instance);
+            if (!lock) {
+                running.append(instance); // a second program, still at work
+                continue;
+            }
+            leftoverLocks_.push_back(std::move(lock));
+            held.append(instance);
+            removeUnfinished(dir, instance);
+        }
+        QFile file(info.filePath());
+        std::optional<RecoveryCopy> copy;
+        if (file.open(QIODevice::ReadOnly))
+            copy = decodeRecoveryCopy(file.readAll());
+        file.close();
+        if (copy) {
+            result.copies.append({info.filePath(), *copy});
+        } else {
+            QString damaged = info.filePath() + kDamagedSuffix;
+            for (int n = 2; QFileInfo::exists(damaged); ++n)
+                damaged = info.filePath() + QStringLiteral(".%1").arg(n) + kDamagedSuffix;
+            result.damaged.append(QFile::rename(info.filePath(), damaged) ? damaged : info.filePath());
+        }
+    }
+    // Locks of programs gone that left no copies are cleared away.
+    for (const QString &name : dir.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
+        const QString instance = name.chopped(kLockSuffix.size());
+        if (instance == instance_ || held.contains(instance) || running.contains(instance))
+            continue;
+        if (std::unique_ptr<QLockFile> lock = lockOfProgramGone(dir, instance)) {
+            removeUnfinished(dir, instance);
+            lock->unlock();
+        }
+    }
+    return result;
+}
+
+bool RecoveryStore::adopt(const QString &leftover, const QString &file)
+{
+    return QFile::rename(leftover, file);
+}
+
+void RecoveryStore::releaseLeftovers()
+{
+    for (const auto &lock : leftoverLocks_)
+        lock->unlock();
+    leftoverLocks_.clear();
+}
