@@ -208,6 +208,7 @@ bool frmMain::loadAndShow()
         return false;
     }
     showMaximized();
+    emit frameShown();
     offerRecovery();
     openStartupFiles();
     return true;

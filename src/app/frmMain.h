@@ -67,6 +67,9 @@ public:
 signals:
     // A new document window is in the workspace.
     void documentWindowCreated(Form1 *document);
+    // The frame is shown after a successful load; what follows (the
+    // recovery question, files from the command line) comes after this.
+    void frameShown();
     // Exit Program was confirmed: the program ends right after, unsaved.
     void exitConfirmed();
 

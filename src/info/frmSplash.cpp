@@ -78,6 +78,9 @@ void frmSplash::Timer1_Timer()
     mainFrame_ = new frmMain;
     if (prepare_)
         prepare_(*mainFrame_);
+    // Out of the way as soon as the frame is up, so a question asked over
+    // the frame never stands beside the artwork.
+    connect(mainFrame_, &frmMain::frameShown, this, &QWidget::hide);
     mainFrame_->loadAndShow();
     close();
 }
