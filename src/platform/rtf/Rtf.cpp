@@ -48,6 +48,19 @@ qsizetype blankLead(QByteArrayView data, bool markAllowed)
     return i;
 }
 
+// What is left on the device, read until it reports the end or an error: a
+// read that a failure cuts short does not say so, the next one does.
+QByteArray readRest(QIODevice &device)
+{
+    QByteArray rest;
+    for (;;) {
+        const QByteArray chunk = device.read(1024 * 1024);
+        if (chunk.isEmpty())
+            return rest;
+        rest += chunk;
+    }
+}
+
 } // namespace
 
 qsizetype rtfStart(QByteArrayView data)
@@ -95,7 +108,7 @@ void insertRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &ba
         lead += device.read(blank);
     }
     if (!device.peek(5).startsWith("{\\rtf")) {
-        insertRtf(cursor, lead + device.readAll(), baseFormat); // plain text is held whole anyway
+        insertRtf(cursor, lead + readRest(device), baseFormat); // plain text is held whole anyway
         return;
     }
     cursor.beginEditBlock();
