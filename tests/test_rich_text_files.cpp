@@ -203,7 +203,7 @@ void RichTextFilesTest::readFailingPartWayKeepsWindow()
 
     BreakingFile file(path, goodBytes);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString error = loadDocument(box, file);
+    const QString error = loadIntoBox(box, file);
     QVERIFY2(!error.isEmpty(), "a broken read reports its error");
 
     QCOMPARE(box.document(), document);

@@ -49,7 +49,7 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
     else if (!file.open(QIODevice::ReadOnly))
         reason = file.errorString();
     else
-        reason = loadDocument(*this, file);
+        reason = loadIntoBox(*this, file);
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);

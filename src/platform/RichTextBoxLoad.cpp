@@ -31,7 +31,7 @@ std::unique_ptr<QTextDocument> emptyDocumentLike(const QTextDocument &like)
 
 } // namespace
 
-QString loadDocument(RichTextBox &box, QFileDevice &file)
+QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 {
     QTextDocument *current = box.document();
     std::unique_ptr<QTextDocument> loaded = emptyDocumentLike(*current);

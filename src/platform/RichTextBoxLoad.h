@@ -13,4 +13,4 @@ class RichTextBox;
 // the box's place, with nothing to undo and the caret at the start. On a read
 // error the box keeps its document untouched (text, formats, undo, caret)
 // and the error is returned; an empty string means success.
-QString loadDocument(RichTextBox &box, QFileDevice &file);
+QString loadIntoBox(RichTextBox &box, QFileDevice &file);
