@@ -148,13 +148,18 @@ void RichTextFilesTest::oddHeaderStillRtf()
     QVERIFY2(loaded.LoadFile(path, &error), qPrintable(error));
     RichTextBox pasted;
     pasted.setSelRTF(asBytes);
-    for (RichTextBox *box : {&loaded, &pasted}) {
+    // Text decoded from UTF-8 holds the byte-order mark as one character.
+    RichTextBox decoded;
+    const QString asText = QString::fromUtf8(bytes);
+    decoded.setSelRTF(asText);
+    for (RichTextBox *box : {&loaded, &pasted, &decoded}) {
+        const QString source = box == &decoded ? asText : asBytes;
         if (isRtf) {
             QCOMPARE(box->Text(), kDocumentText);
             QVERIFY(boldAt(*box, 4) && !boldAt(*box, 0));
         } else {
             // No RTF: every byte is a glyph code, white space and markup too.
-            QCOMPARE(box->Text(), asBytes);
+            QCOMPARE(box->Text(), source);
         }
     }
     QCOMPARE(rtf::isRtf(bytes), isRtf);
