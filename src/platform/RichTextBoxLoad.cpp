@@ -45,8 +45,9 @@ QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 
     loaded->setUndoRedoEnabled(current->isUndoRedoEnabled());
     loaded->setModified(false);
-    // The box lays the new document out lazily, from the top, once it has
-    // it: until then its page is null, so making its layout lays out nothing.
+    // A null page until the box takes it: making the layout here lays out
+    // nothing. Taking it, the box gives it its page and lays out the first
+    // screen; the rest follows lazily, from the top.
     loaded->setPageSize(QSizeF(0, 0));
     loaded->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
 
