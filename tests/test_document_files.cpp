@@ -154,6 +154,10 @@ void DocumentFilesTest::failingOpenReportsAndKeepsDocument_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("missing") << "missing.TLO";
     QTest::newRow("directory") << "folder.TLO";
+#ifdef Q_OS_LINUX
+    // Opens, then fails on the first read.
+    QTest::newRow("read error") << "/proc/self/mem";
+#endif
 }
 
 void DocumentFilesTest::failingOpenReportsAndKeepsDocument()
@@ -163,7 +167,7 @@ void DocumentFilesTest::failingOpenReportsAndKeepsDocument()
     QDir(w.dir.path()).mkdir("folder.TLO");
     w.doc->T1->selectAll();
     w.doc->T1->setSelBold(true);
-    w.scripted.fileAnswers << w.path(name);
+    w.scripted.fileAnswers << (QDir::isAbsolutePath(name) ? name : w.path(name));
     w.frame.menuItem("open")->trigger();
     const QList<ShownDialog> messages = w.scripted.messages();
     QCOMPARE(messages.size(), 1);

@@ -1,6 +1,8 @@
 // The box's RTF operations: the selection as RTF, and loading and saving files.
 #include "RichTextBox.h"
 
+#include "InPlaceWrite.h"
+#include "RichTextBoxLoad.h"
 #include "rtf/Rtf.h"
 
 #include <QDir>
@@ -12,39 +14,9 @@
 
 namespace {
 
-// Replaces the document's content with undo off (a load is no editing step,
-// and undo records for a whole file cost time and memory) and with the page
-// size cleared, which keeps the layout from following every insertion:
-// setting the page size back lays the new content out lazily, from the top,
-// as a new document.
-template <typename Fn>
-void reloadDocument(QTextDocument *document, Fn fill)
-{
-    const bool undo = document->isUndoRedoEnabled();
-    const QSizeF pageSize = document->pageSize();
-    document->setUndoRedoEnabled(false);
-    document->setPageSize(QSizeF(0, 0)); // a null page: no layout
-    fill();
-    document->setPageSize(pageSize);
-    document->setUndoRedoEnabled(undo);
-}
-
 QString readError(const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
-}
-
-// Reads the whole file once without keeping it, so that a file that cannot
-// be read fails before the box is touched, and goes back to its start. The
-// read that loads it comes from the system's cache at once.
-QString unreadableReason(QFile &file)
-{
-    char chunk[64 * 1024];
-    while (file.read(chunk, sizeof chunk) > 0) {
-    }
-    if (file.error() != QFileDevice::NoError || !file.seek(0))
-        return file.errorString();
-    return QString();
 }
 
 } // namespace
@@ -58,8 +30,8 @@ QString RichTextBox::SelRTF() const
 void RichTextBox::setSelRTF(const QString &rtf)
 {
     QTextCursor cursor = textCursor();
-    if (rtf.startsWith(QLatin1String("{\\rtf")))
-        rtf::insertRtf(cursor, rtf::toRtfBytes(rtf), baseCharFormat());
+    if (const qsizetype start = rtf::rtfStart(rtf); start >= 0)
+        rtf::insertRtf(cursor, rtf::toRtfBytes(QStringView(rtf).mid(start)), baseCharFormat());
     else
         rtf::insertPlainText(cursor, rtf, baseCharFormat());
     setTextCursor(cursor);
@@ -77,32 +49,7 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
     else if (!file.open(QIODevice::ReadOnly))
         reason = file.errorString();
     else
-        reason = unreadableReason(file);
-    if (!reason.isEmpty()) {
-        if (error)
-            *error = readError(QDir::toNativeSeparators(path), reason);
-        return false;
-    }
-
-    QTextDocument *doc = document();
-    reloadDocument(doc, [&] {
-        doc->clear();
-        QTextCursor cursor(doc);
-        cursor.setBlockFormat(QTextBlockFormat());
-        cursor.setBlockCharFormat(baseCharFormat());
-        rtf::insertRtf(cursor, file, baseCharFormat()); // a piece at a time: the file is never held whole
-        if (file.error() != QFileDevice::NoError) {
-            // Failing between the check and the load: no part of the file
-            // stays, so a part can never be saved in place of the whole.
-            reason = file.errorString();
-            doc->clear();
-            QTextCursor(doc).setBlockCharFormat(baseCharFormat());
-        }
-        // The caret goes to the start while nothing is laid out: moved from
-        // the end later, it would make the layout reach the end at once.
-        setTextCursor(QTextCursor(doc));
-    });
-    setCurrentCharFormat(baseCharFormat());
+        reason = loadIntoBox(*this, file);
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);
@@ -115,16 +62,21 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
 
 bool RichTextBox::SaveFile(const QString &path, QString *error) const
 {
+    const auto writeDocument = [this](QIODevice &device) {
+        return rtf::writeRtf(device, *document()); // streamed: the file is never held whole
+    };
+    const QFileInfo info(path);
     QSaveFile file(path);
     QString reason;
-    if (QFileInfo(path).isDir())
+    if (info.isDir()) {
         reason = QStringLiteral("a folder of that name exists");
-    else if (!file.open(QIODevice::WriteOnly))
+    } else if (!file.open(QIODevice::WriteOnly)) {
+        // No file can be made beside it, but the file itself may take the
+        // new content, as in a folder that is closed to new files.
+        reason = info.isFile() ? writeInPlace(path, writeDocument) : file.errorString();
+    } else if (!writeDocument(file) || !file.commit()) {
         reason = file.errorString();
-    else if (!rtf::writeRtf(file, *document())) // streamed: the file is never held whole
-        reason = file.errorString();
-    else if (!file.commit())
-        reason = file.errorString();
+    }
     if (reason.isEmpty())
         return true;
     file.cancelWriting();

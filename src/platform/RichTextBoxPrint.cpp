@@ -3,6 +3,7 @@
 #include "DocumentPrinter.h"
 
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -21,6 +22,14 @@ void RichTextBox::SelPrint(QPrinter *printer) const
     }
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
-    QTextCursor(&part).insertFragment(QTextDocumentFragment(selection));
+    QTextCursor cursor(&part);
+    cursor.insertFragment(QTextDocumentFragment(selection));
+    // A fragment carries the format of every paragraph but its first, which
+    // would print as a plain one: it gets back the format of the paragraph
+    // the selection begins in.
+    const QTextBlock first = document()->findBlock(selection.selectionStart());
+    cursor.setPosition(0);
+    cursor.setBlockFormat(first.blockFormat());
+    cursor.setBlockCharFormat(first.charFormat());
     printTextDocument(part, printer);
 }

@@ -31,16 +31,64 @@ void insertLines(QTextCursor &cursor, const Text &text, const QTextCharFormat &f
     }
 }
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+bool isBlank(char16_t ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+}
+
+// The number of white-space bytes at the start of `data`, after a byte-order
+// mark when `markAllowed`.
+qsizetype blankLead(QByteArrayView data, bool markAllowed)
+{
+    qsizetype i = markAllowed && data.startsWith(kUtf8Bom) ? 3 : 0;
+    while (i < data.size() && isBlank(char16_t(uchar(data[i]))))
+        ++i;
+    return i;
+}
+
+// What is left on the device, read until it reports the end or an error: a
+// read that a failure cuts short does not say so, the next one does.
+QByteArray readRest(QIODevice &device)
+{
+    QByteArray rest;
+    for (;;) {
+        const QByteArray chunk = device.read(1024 * 1024);
+        if (chunk.isEmpty())
+            return rest;
+        rest += chunk;
+    }
+}
+
 } // namespace
 
-bool isRtf(QByteArrayView data) { return data.startsWith("{\\rtf"); }
+qsizetype rtfStart(QByteArrayView data)
+{
+    const qsizetype start = blankLead(data, true);
+    return data.sliced(start).startsWith("{\\rtf") ? start : -1;
+}
+
+qsizetype rtfStart(QStringView text)
+{
+    qsizetype start = 0;
+    if (text.startsWith(QChar(0xfeff)))
+        start = 1;
+    else if (text.startsWith(QLatin1String(kUtf8Bom)))
+        start = 3;
+    while (start < text.size() && isBlank(text[start].unicode()))
+        ++start;
+    return text.mid(start).startsWith(QLatin1String("{\\rtf")) ? start : -1;
+}
+
+bool isRtf(QByteArrayView data) { return rtfStart(data) >= 0; }
 
 void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharFormat &baseFormat)
 {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    if (isRtf(data))
-        readRtf(cursor, data, baseFormat);
+    if (const qsizetype start = rtfStart(data); start >= 0)
+        readRtf(cursor, QByteArrayView(data).sliced(start), baseFormat);
     else
         insertLines(cursor, data, baseFormat, [](const QByteArray &bytes, qsizetype from, qsizetype n) {
             return QString::fromLatin1(bytes.constData() + from, n);
@@ -50,8 +98,17 @@ void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharForma
 
 void insertRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat)
 {
-    if (!isRtf(device.peek(5))) {
-        insertRtf(cursor, device.readAll(), baseFormat); // plain text is held whole anyway
+    // What stands before "{\rtf" is taken off the device as far as it goes,
+    // and put back in front when the data proves to be no RTF.
+    QByteArray lead;
+    for (;;) {
+        const qsizetype blank = blankLead(device.peek(4096), lead.isEmpty());
+        if (blank == 0)
+            break;
+        lead += device.read(blank);
+    }
+    if (!device.peek(5).startsWith("{\\rtf")) {
+        insertRtf(cursor, lead + readRest(device), baseFormat); // plain text is held whole anyway
         return;
     }
     cursor.beginEditBlock();
@@ -70,7 +127,7 @@ void insertPlainText(QTextCursor &cursor, const QString &text, const QTextCharFo
     cursor.endEditBlock();
 }
 
-QByteArray toRtfBytes(const QString &rtf)
+QByteArray toRtfBytes(QStringView rtf)
 {
     QByteArray bytes;
     bytes.reserve(rtf.size());

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QTextCharFormat>
 
 class QIODevice;
@@ -13,7 +14,7 @@ class QTextDocument;
 namespace rtf {
 
 // Inserts the document held in `data` at the cursor (replacing its selection).
-// Data that does not begin with "{\rtf" is inserted as plain text, one glyph
+// Data that is no RTF (see rtfStart) is inserted as plain text, one glyph
 // code per byte, in `baseFormat`. Text of the RTF takes `baseFormat` where
 // the file sets nothing else. Never fails: damaged input gives the text read
 // up to the damage.
@@ -31,7 +32,14 @@ QByteArray writeRtf(const QTextDocument &document, int from = 0, int to = -1);
 // the whole file is never held in memory. False when a write fails.
 bool writeRtf(QIODevice &device, const QTextDocument &document, int from = 0, int to = -1);
 
-// Whether `data` is an RTF document (begins with "{\rtf").
+// Where the RTF document in `data` begins: at "{\rtf", after what other
+// writers may put before it, a UTF-8 byte-order mark and white space. -1 when
+// `data` is no RTF.
+qsizetype rtfStart(QByteArrayView data);
+// The same for RTF held as text, as the clipboard gives it: the byte-order
+// mark may be one character (U+FEFF) or its three bytes.
+qsizetype rtfStart(QStringView text);
+// Whether `data` is an RTF document.
 bool isRtf(QByteArrayView data);
 
 // Inserts `text` at the cursor (replacing its selection) in `format`; CR LF,
@@ -40,6 +48,6 @@ void insertPlainText(QTextCursor &cursor, const QString &text, const QTextCharFo
 
 // RTF held as text turned back into its bytes. Characters above 255, which
 // RTF markup cannot hold as bytes, become \u escapes.
-QByteArray toRtfBytes(const QString &rtf);
+QByteArray toRtfBytes(QStringView rtf);
 
 } // namespace rtf

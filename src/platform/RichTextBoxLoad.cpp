@@ -1,0 +1,64 @@
+#include "RichTextBoxLoad.h"
+
+#include "RichTextBox.h"
+#include "rtf/Rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileDevice>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+// A document with the settings of `like` that the box and the reader rely
+// on. It has no layout while it is filled: a document nobody lays out is
+// the cheapest to insert into.
+std::unique_ptr<QTextDocument> emptyDocumentLike(const QTextDocument &like)
+{
+    // Owned as the box's own document is (by the box's text control), so the
+    // box frees it when it is replaced in turn, or with the box.
+    auto document = std::make_unique<QTextDocument>(like.parent());
+    document->setDefaultFont(like.defaultFont());
+    document->setDefaultTextOption(like.defaultTextOption());
+    document->setDocumentMargin(like.documentMargin());
+    document->setIndentWidth(like.indentWidth());
+    document->setUseDesignMetrics(like.useDesignMetrics());
+    document->setUndoRedoEnabled(false); // a load is no editing step
+    return document;
+}
+
+} // namespace
+
+QString loadIntoBox(RichTextBox &box, QFileDevice &file)
+{
+    QTextDocument *current = box.document();
+    std::unique_ptr<QTextDocument> loaded = emptyDocumentLike(*current);
+    {
+        QTextCursor cursor(loaded.get());
+        cursor.setBlockCharFormat(box.baseCharFormat());
+        rtf::insertRtf(cursor, file, box.baseCharFormat()); // a piece at a time: the file is never held whole
+    }
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString(); // the new document goes; the box never saw it
+
+    loaded->setUndoRedoEnabled(current->isUndoRedoEnabled());
+    loaded->setModified(false);
+    // A null page until the box takes it: making the layout here lays out
+    // nothing. Taking it, the box gives it its page and lays out the first
+    // screen; the rest follows lazily, from the top.
+    loaded->setPageSize(QSizeF(0, 0));
+    loaded->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
+
+    const bool hadUndo = current->isUndoAvailable();
+    const bool hadRedo = current->isRedoAvailable();
+    box.setDocument(loaded.release()); // frees the old document
+    box.setCurrentCharFormat(box.baseCharFormat());
+    // The old document's states end with it; say so as an edit would.
+    if (hadUndo)
+        emit box.undoAvailable(false);
+    if (hadRedo)
+        emit box.redoAvailable(false);
+    return QString();
+}
