@@ -119,6 +119,7 @@ private slots:
     void saveAndLoad();
     void failedSaveReports_data();
     void failedSaveReports();
+    void failedSaveKeepsExistingFile_data();
     void failedSaveKeepsExistingFile();
 };
 
@@ -342,19 +343,30 @@ void RtfWriterTest::failedSaveReports()
 }
 
 // A save that breaks off while writing (here: the file size limit, as a full
-// disk would) leaves the existing file as it was. Works as root too.
+// disk would) leaves the existing file as it was. Works as root too. A small
+// document fails only when the buffered bytes are written out at the end.
+void RtfWriterTest::failedSaveKeepsExistingFile_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("large document") << 100000 << 4096;
+    QTest::newRow("small document, still buffered") << 10 << 32;
+}
+
 void RtfWriterTest::failedSaveKeepsExistingFile()
 {
+    QFETCH(int, characters);
+    QFETCH(int, limit);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.TLO"));
     writeFileBytes(path, "old content");
 
     RichTextBox box;
-    box.setText(QString(100000, QLatin1Char('x')));
+    box.setText(QString(characters, QLatin1Char('x')));
     QString error;
     bool saved_ok = false;
     {
-        FileSizeLimit limit(4096);
+        FileSizeLimit sizeLimit(static_cast<rlim_t>(limit));
         saved_ok = box.SaveFile(path, &error);
     }
 
