@@ -145,6 +145,8 @@ private slots:
     void copyRemoved_data();
     void copyRemoved();
     void cancelledCloseKeepsCopy();
+    void copyOfAFileOpenedAtStartKeepsItsPath_data();
+    void copyOfAFileOpenedAtStartKeepsItsPath();
     void exitYesRemovesEveryCopy();
     void nextStartRestoresOnYes();
     void nextStartDeletesOnNo();
@@ -367,6 +369,37 @@ void RecoveryTest::copyRemoved()
         QCOMPARE(readCopy(file)->path, saved);
     }
     delete frame;
+}
+
+void RecoveryTest::copyOfAFileOpenedAtStartKeepsItsPath_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("command line") << false;
+    QTest::newRow("handed over by a later start") << true;
+}
+
+void RecoveryTest::copyOfAFileOpenedAtStartKeepsItsPath()
+{
+    // Such a file is read before its window is in the workspace.
+    QFETCH(bool, handedOver);
+    RecoveryBench bench;
+    const QString path = bench.dir.filePath(QStringLiteral("letter.TLO"));
+    writeFileBytes(path, "{\\rtf1 letter}");
+    frmMain frame;
+    if (!handedOver)
+        frame.setStartupFiles({path});
+    QVERIFY(frame.loadAndShow());
+    if (handedOver)
+        frame.openHandedOverFiles({path});
+    QCOMPARE(documents(frame).size(), 1);
+    Form1 *form = documents(frame).first();
+    QTest::keyClicks(form->T1, QStringLiteral("x"));
+    RecoveryScheduler *scheduler = schedulerOf(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(scheduler->writesDone() == 1, 20000);
+    const std::optional<RecoveryCopy> copy = readCopy(scheduler->copyFileOf(form));
+    QVERIFY(copy);
+    QCOMPARE(copy->path, path);
+    QCOMPARE(bench.scripted.unscripted, 0);
 }
 
 void RecoveryTest::cancelledCloseKeepsCopy()

@@ -35,9 +35,13 @@ void frmMain::openInNewWindows(const QStringList &paths)
     for (const QString &path : paths) {
         auto *form = new Form1(this);
         form->hide();
-        if (openDocumentFile(form, path))
-            newDocumentWindow(newDocumentCounter_, form);
-        else
+        if (!openDocumentFile(form, path)) {
             delete form;
+            continue;
+        }
+        newDocumentWindow(newDocumentCounter_, form);
+        // Read before anything followed the window: say again which file it
+        // holds, for those that began following it with the workspace.
+        emit form->fileLoaded(path);
     }
 }
