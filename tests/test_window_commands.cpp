@@ -5,6 +5,7 @@
 #include "ScriptedInteraction.h"
 #include "StatusBar.h"
 #include "WindowMenu.h"
+#include "frmAbout.h"
 #include "frmMain.h"
 
 #include <QComboBox>
@@ -109,6 +110,8 @@ private slots:
     void closingFrameAsksEachWindow();
     void windowListFollowsWindows();
     void ctrlTabStepsThroughWindows();
+    void aboutBoxKeepsItsSize_data();
+    void aboutBoxKeepsItsSize();
 };
 
 void WindowCommandsTest::tiling_data()
@@ -540,6 +543,62 @@ void WindowCommandsTest::ctrlTabStepsThroughWindows()
         QCOMPARE(frame->workspace()->currentSubWindow(), children.at(step.expected));
         QCOMPARE(text->Text(), QString()); // the key typed nothing
     }
+    QCOMPARE(scripted.shown.size(), 0);
+}
+
+void WindowCommandsTest::aboutBoxKeepsItsSize_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Tile Horizondal") << "tile";
+    QTest::newRow("Tile Vertical") << "tilev";
+    QTest::newRow("Ctrl+Tab onto the box") << "next";
+    QTest::newRow("Ctrl+Shift+Tab onto the box") << "previous";
+    QTest::newRow("chosen in the window list") << "list";
+}
+
+void WindowCommandsTest::aboutBoxKeepsItsSize()
+{
+    // Three documents, the last maximized, and the about box over them.
+    QFETCH(QString, how);
+    ScriptedInteraction scripted;
+    ShownFrame frame;
+    for (int i = 0; i < 3; ++i)
+        frame.newDocument();
+    frame->menuItem("bb")->trigger();
+    QMdiSubWindow *box = frame->workspace()->currentSubWindow();
+    QVERIFY(qobject_cast<frmAbout *>(box->widget()));
+    const QSize size = box->size();
+    QCOMPARE(box->minimumSize(), size);
+    const QList<QMdiSubWindow *> documents = frame.children().mid(0, 3);
+
+    if (how == "tile" || how == "tilev") {
+        frame->menuItem(how)->trigger();
+        // The documents share the whole workspace; the box is no tile.
+        const QRect area = frame.workspaceRect();
+        QRect covered;
+        for (QMdiSubWindow *document : documents)
+            covered |= document->geometry();
+        QCOMPARE(covered, area);
+        QCOMPARE(frame->workspace()->currentSubWindow(), box);
+    } else {
+        QMdiSubWindow *from = how == "previous" ? documents.first() : documents.last();
+        frame->workspace()->setActiveSubWindow(from);
+        QVERIFY(from->isMaximized());
+        auto *list = frame->findChild<WindowMenu *>();
+        if (how == "list") {
+            emit frame->menuBar()->findChild<QMenu *>("win")->aboutToShow();
+            list->entries().at(3)->trigger();
+        } else {
+            (how == "next" ? list->nextWindow() : list->previousWindow())->trigger();
+        }
+        QCOMPARE(frame->workspace()->currentSubWindow(), box);
+        // Over the document, which stays maximized behind it.
+        QVERIFY(from->isMaximized());
+    }
+    QVERIFY(!box->isMaximized());
+    QCOMPARE(box->size(), size);
+    QCOMPARE(box->minimumSize(), size);
+    QCOMPARE(box->maximumSize(), size);
     QCOMPARE(scripted.shown.size(), 0);
 }
 

@@ -47,7 +47,7 @@ void tile(QMdiArea *workspace, Split split)
     const QPointer<QMdiSubWindow> active = workspace->currentSubWindow();
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *window : shownWindows(workspace)) {
-        if (window->isMinimized())
+        if (window->isMinimized() || hasFixedSize(window))
             continue;
         // A maximized window would cover the others; the workspace also
         // maximizes each newly activated window while one is maximized.
@@ -79,6 +79,8 @@ void tile(QMdiArea *workspace, Split split)
         workspace->setActiveSubWindow(active);
 }
 } // namespace
+
+bool hasFixedSize(const QMdiSubWindow *window) { return window->minimumSize() == window->maximumSize(); }
 
 void tileInStrips(QMdiArea *workspace) { tile(workspace, Split::Strips); }
 

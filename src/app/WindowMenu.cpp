@@ -1,5 +1,7 @@
 #include "WindowMenu.h"
 
+#include "WindowArrangement.h"
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,11 +18,39 @@ QString entryText(int number, const QString &title)
     return prefix + caption;
 }
 
+// The workspace maximizes a window it activates while the current one is
+// maximized; a window of fixed size would lose its title bar to the menu bar
+// that way, so it comes up as it is, over the maximized one.
+void activate(QMdiArea *workspace, QMdiSubWindow *window)
+{
+    const bool keepSizes = workspace->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    if (hasFixedSize(window))
+        workspace->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    workspace->setActiveSubWindow(window);
+    workspace->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keepSizes);
+}
+
 void bringUp(QMdiArea *workspace, QMdiSubWindow *window)
 {
     if (window->isMinimized())
         window->showNormal();
-    workspace->setActiveSubWindow(window);
+    activate(workspace, window);
+}
+
+// Activates the next (by 1) or previous (by -1) shown window in the
+// workspace's order, wrapping round.
+void step(QMdiArea *workspace, int by)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : workspace->subWindowList(workspace->activationOrder()))
+        if (!window->isHidden())
+            windows.append(window);
+    if (windows.isEmpty())
+        return;
+    const int n = int(windows.size());
+    const int at = int(windows.indexOf(workspace->currentSubWindow()));
+    const int next = at < 0 ? (by > 0 ? 0 : n - 1) : ((at + by) % n + n) % n;
+    activate(workspace, windows.at(next));
 }
 } // namespace
 
@@ -32,14 +62,14 @@ WindowMenu::WindowMenu(QMenu *menu, QMdiArea *workspace, QWidget *frame)
 
     next_->setObjectName(QStringLiteral("nextWindow"));
     next_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    connect(next_, &QAction::triggered, workspace_, &QMdiArea::activateNextSubWindow);
+    connect(next_, &QAction::triggered, this, [this] { step(workspace_, 1); });
     frame->addAction(next_);
 
     // Shift turns Tab into Backtab on most keyboards; both spellings are taken.
     previous_->setObjectName(QStringLiteral("previousWindow"));
     previous_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-    connect(previous_, &QAction::triggered, workspace_, &QMdiArea::activatePreviousSubWindow);
+    connect(previous_, &QAction::triggered, this, [this] { step(workspace_, -1); });
     frame->addAction(previous_);
 }
 
