@@ -9,6 +9,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void openedOncePerFile_data();
     void openedOncePerFile();
     void handedOverBeforeAndAfterShowing();
+    void openedWindowShowsItsDocument_data();
+    void openedWindowShowsItsDocument();
     void commandLineFiles_data();
     void commandLineFiles();
 };
@@ -119,6 +122,43 @@ void StartupFilesTest::handedOverBeforeAndAfterShowing()
     QCOMPARE(texts, QStringList({"a", "b", "c"}));
     QCOMPARE(frame.activeDocument()->T1->Text(), QString("c"));
     QCOMPARE(scripted.messages().size(), 1);
+}
+
+void StartupFilesTest::openedWindowShowsItsDocument_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("command line") << false;
+    QTest::newRow("handed over by a later start") << true;
+}
+
+// The window is read while still hidden, outside the workspace; once in,
+// its keys and text show and take the typing, as a new document's do.
+void StartupFilesTest::openedWindowShowsItsDocument()
+{
+    QFETCH(bool, handedOver);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("letter.TLO");
+    writeFileBytes(path, "{\\rtf1 letter}");
+    ScriptedInteraction scripted;
+    frmMain frame;
+    if (!handedOver)
+        frame.setStartupFiles({path});
+    QVERIFY(frame.loadAndShow());
+    if (handedOver)
+        frame.openHandedOverFiles({path});
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+    Form1 *form = frame.activeDocument();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QVERIFY(form->T1->isVisible());
+    QVERIFY(form->button("Command9")->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->T1));
+    QTest::keyClicks(QApplication::focusWidget(), "new ");
+    QCOMPARE(form->T1->Text(), QString("new letter"));
+    QCOMPARE(scripted.shown.size(), 0);
 }
 
 void StartupFilesTest::commandLineFiles_data()

@@ -4,6 +4,7 @@
 
 #include "DocumentFiles.h"
 #include "Form1.h"
+#include "RichTextBox.h"
 
 void frmMain::setStartupFiles(const QStringList &paths) { startupFiles_ = paths; }
 
@@ -40,6 +41,7 @@ void frmMain::openInNewWindows(const QStringList &paths)
             continue;
         }
         newDocumentWindow(newDocumentCounter_, form);
+        form->T1->SetFocus(); // typing goes into the text, as in a new document
         // Read before anything followed the window: say again which file it
         // holds, for those that began following it with the workspace.
         emit form->fileLoaded(path);

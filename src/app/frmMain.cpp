@@ -277,6 +277,7 @@ Form1 *frmMain::newDocumentWindow(int &counter, Form1 *ready)
     Form1 *form = ready ? ready : new Form1;
     form->setWindowTitle(QStringLiteral("Tulivo Document ") + QString::number(number));
     QMdiSubWindow *child = mdiArea_->addSubWindow(form);
+    form->show(); // one read while hidden would stay hidden inside its child window
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowIcon(form->windowIcon());
     // The child's own menu carries the same key; two owners would cancel each other out.
