@@ -8,6 +8,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_keypress [presses]
 
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "RichTextBox.h"
 
@@ -54,11 +55,7 @@ QTextCharFormat runFormat(const RichTextBox *box, Lcg &random)
 void buildDocument(RichTextBox *box, int characters)
 {
     QTextDocument *document = box->document();
-    // No undo history and, with a null page, no layout while filling: laid
-    // out piecewise during the fill, a large document takes minutes.
-    const QSizeF pageSize = document->pageSize();
-    document->setUndoRedoEnabled(false);
-    document->setPageSize(QSizeF(0, 0));
+    const QuietFill quiet(document);
     box->setText(QStringLiteral("   "));
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
@@ -90,14 +87,6 @@ void buildDocument(RichTextBox *box, int characters)
         cursor.insertText(run, runFormat(box, random));
     }
     cursor.endEditBlock();
-    document->setPageSize(pageSize);
-    document->setUndoRedoEnabled(true);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_recovery [runs]
 
+#include "BenchSupport.h"
 #include "DocumentSnapshot.h"
 #include "Form1.h"
 #include "RecoveryScheduler.h"
@@ -30,9 +31,7 @@ namespace {
 void fill(RichTextBox *box, int characters)
 {
     QTextDocument *document = box->document();
-    const QSizeF page = document->pageSize();
-    document->setUndoRedoEnabled(false);
-    document->setPageSize(QSizeF(0, 0));
+    const QuietFill quiet(document);
     box->setText(QString());
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -61,14 +60,6 @@ void fill(RichTextBox *box, int characters)
         }
     }
     cursor.endEditBlock();
-    document->setPageSize(page);
-    document->setUndoRedoEnabled(true);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
