@@ -35,8 +35,11 @@ question() {
 wait_until 30 question >/dev/null || fail "the second start asked nothing"
 xdotool windowactivate --sync "$(question)" key --clearmodifiers Return
 
-wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15 >/dev/null || fail "no restored document window"
+restored=$(wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15) || fail "no restored document window"
 saved=$APP_DIR/restored.TLO
+# The keys go to the frame, which a loaded window manager may not have
+# given the focus back to yet when the question closed.
+xdotool windowactivate --sync "$restored"
 xdotool key --clearmodifiers ctrl+s
 dialog=$(wait_for_window "Tulivo: Save Document " 15) || fail "no save dialog"
 xdotool windowactivate --sync "$dialog"
