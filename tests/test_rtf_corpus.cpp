@@ -27,7 +27,8 @@ QStringList words(const QString &text)
     QStringList list;
     QString word;
     for (const QChar ch : text) {
-        if (ch.isSpace()) {
+        // A picture or hidden text stands in the text as one object character: no word.
+        if (ch.isSpace() || ch == QChar::ObjectReplacementCharacter) {
             if (!word.isEmpty())
                 list << word;
             word.clear();
