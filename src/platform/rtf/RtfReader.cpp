@@ -197,6 +197,14 @@ private:
     void finish();
     void addEdit(Edit::Kind kind, int value, qsizetype from = 0, qsizetype length = 0);
     int formatOf(const CharState &chars);
+    // Before the font or colour table changes: the text read so far takes
+    // its format from the tables as they were when it was decoded, so a
+    // character and its font always agree.
+    void tablesChanged()
+    {
+        flushRun();
+        formats_.clear();
+    }
     QTextCharFormat makeFormat(const CharState &chars) const;
 
     void fontTableBytes(QByteArrayView bytes);
@@ -287,7 +295,7 @@ void Reader::run()
                 break;
             case Destination::FontTable: fontTableBytes(token.text); break;
             case Destination::ColorTable:
-                formats_.clear();
+                tablesChanged();
                 colors_.addBytes(token.text);
                 break;
             case Destination::Picture: pictureHex(token.text); break;
@@ -371,7 +379,7 @@ void Reader::popGroup()
     stack_.pop_back();
     if (leaving == Destination::FontTable) {
         fonts_.endFont();
-        formats_.clear();
+        tablesChanged();
     } else if (leaving == Destination::Picture && stack_.back().destination != Destination::Picture) {
         finishPicture();
     }
@@ -425,7 +433,7 @@ void Reader::enterDestination(const ControlWord &word)
     case Action::FontTable:
         state().destination = Destination::FontTable;
         fontTableGiven_ = true;
-        formats_.clear();
+        tablesChanged();
         break;
     case Action::Picture:
         state().destination = Destination::Picture;
@@ -513,7 +521,10 @@ void Reader::textControl(const ControlWord &word, const Token &token)
             s.para.tabs = addTabStop(s.para.tabs, TabStop{qMin(p, kMaxTwips), s.nextTabKind});
         s.nextTabKind = LeftTab;
         break;
-    case Action::DefaultFont: fonts_.setDefaultFont(p); break;
+    case Action::DefaultFont:
+        tablesChanged();
+        fonts_.setDefaultFont(p);
+        break;
     case Action::AnsiCodepage:
         if (p > 0) {
             fonts_.setDocumentCodepage(p);
@@ -550,7 +561,7 @@ void Reader::fontTableControl(const ControlWord &word, const Token &token)
 {
     if (!isTableValue(word, token))
         return;
-    formats_.clear();
+    tablesChanged();
     switch (word.action) {
     case Action::Unicode:
         fonts_.addNameChar(char16_t(token.parameter & 0xFFFF));
@@ -565,7 +576,7 @@ void Reader::fontTableControl(const ControlWord &word, const Token &token)
 
 void Reader::fontTableBytes(QByteArrayView bytes)
 {
-    formats_.clear();
+    tablesChanged();
     if (fallbackLeft_ > 0) {
         const qsizetype skipped = qMin<qsizetype>(fallbackLeft_, bytes.size());
         fallbackLeft_ -= int(skipped);
@@ -578,7 +589,7 @@ void Reader::colorTableControl(const ControlWord &word, const Token &token)
 {
     if (!isTableValue(word, token))
         return;
-    formats_.clear();
+    tablesChanged();
     switch (word.action) {
     case Action::Red: colors_.setRed(token.parameter); break;
     case Action::Green: colors_.setGreen(token.parameter); break;
