@@ -69,13 +69,9 @@ void EditApplier::take(EditBatch &batch)
             cursor_.setBlockFormat(block);
             break;
         }
-        case Edit::Hidden: {
-            QTextCharFormat format = formats_[size_t(edit.value)];
-            format.setObjectType(kHiddenTextObject);
-            format.setProperty(HiddenText, QString(batch.text.constData() + edit.from, edit.length));
-            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        case Edit::Hidden:
+            insertHidden(formats_[size_t(edit.value)], QString(batch.text.constData() + edit.from, edit.length));
             break;
-        }
         case Edit::Picture: {
             Picture &picture = batch.pictures[size_t(edit.from)];
             const QUrl name = newPictureName();
@@ -97,6 +93,28 @@ void EditApplier::take(EditBatch &batch)
         }
     }
     batch.clear();
+}
+
+// Hidden text that follows hidden text of the same format joins it, so one
+// stretch of hidden text is one object however the file splits it, and
+// reads back the same after a save.
+void EditApplier::insertHidden(QTextCharFormat format, const QString &text)
+{
+    format.setObjectType(kHiddenTextObject);
+    QTextCharFormat before = cursor_.charFormat(); // of the character before the cursor
+    if (!cursor_.atBlockStart() && before.objectType() == kHiddenTextObject) {
+        const QString held = before.stringProperty(HiddenText);
+        before.clearProperty(HiddenText);
+        if (before == format) {
+            before.setProperty(HiddenText, held + text);
+            QTextCursor previous(cursor_);
+            previous.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            previous.setCharFormat(before);
+            return;
+        }
+    }
+    format.setProperty(HiddenText, text);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
 void EditQueue::take(EditBatch &batch)

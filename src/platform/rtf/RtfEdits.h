@@ -79,6 +79,8 @@ public:
     void take(EditBatch &batch) override;
 
 private:
+    void insertHidden(QTextCharFormat format, const QString &text);
+
     QTextCursor &cursor_;
     QTextBlockFormat hostBlockFormat_;
     std::vector<QTextCharFormat> formats_;

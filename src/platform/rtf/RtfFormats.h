@@ -19,6 +19,15 @@ enum Property : int {
     DoubleStrike, // bool: \striked1, drawn as a single line
 };
 
+// Characters a font name keeps: control characters and RTF's markup cannot
+// be part of one, and ';' ends it.
+inline bool keptInFontName(QChar c)
+{
+    return c.unicode() >= 0x20 && c != QLatin1Char(';') && c != QLatin1Char('{') && c != QLatin1Char('}')
+        && c != QLatin1Char('\\');
+}
+constexpr int kMaxFontNameLength = 256;
+
 // Twips to the document's pixels, which are 1/96 inch.
 constexpr double kTwipsPerPixel = 15.0;
 

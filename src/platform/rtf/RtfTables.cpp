@@ -1,12 +1,12 @@
 #include "RtfTables.h"
 
 #include "RtfCodepages.h"
+#include "RtfFormats.h"
 
 namespace rtf {
 
 namespace {
 
-constexpr int kMaxFontNameLength = 256;
 constexpr int kSymbolCharset = 2;
 
 bool isGlyphFontName(const QString &name)
@@ -76,6 +76,7 @@ void FontTable::endFont()
     if (!font || font->nameDone)
         return;
     decodePendingName(*font);
+    font->name.removeIf([](QChar c) { return !keptInFontName(c); });
     font->name = font->name.trimmed();
     font->nameDone = true;
 }

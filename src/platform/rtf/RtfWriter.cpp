@@ -371,8 +371,8 @@ void writeFontTable(Output &out, const QStringList &fonts)
         out.word("fnil");
         out.word("fcharset", isGlyphFont(fonts[i]) ? 2 : 0);
         QString name = fonts[i];
-        name.remove(QLatin1Char(';'));
-        out.text(name, false);
+        name.removeIf([](QChar c) { return !keptInFontName(c); });
+        out.text(name.trimmed().left(kMaxFontNameLength), false);
         out.raw(";}");
     }
     out.raw("}\r\n");
