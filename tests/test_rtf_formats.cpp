@@ -162,6 +162,7 @@ private slots:
     void wordDocumentKeepsItsDefaultFont();
     void programFilesReadAsBefore();
     void hiddenTextTakesNoRoom();
+    void typingAfterHiddenTextIsShown();
     void picturesAreShownAndSaved();
     void readerWithoutUnicodeSeesCp1252();
 };
@@ -333,6 +334,27 @@ void RtfFormatsTest::hiddenTextTakesNoRoom()
     QVERIFY(firstLineWidth(*hidden) <= firstLineWidth(*shown) + 0.5);
     const QByteArray saved = rtf::writeRtf(*hidden);
     QVERIFY2(saved.contains("{\\v hidden words}"), saved.constData());
+}
+
+// What the user types right after hidden text or a picture is ordinary text.
+void RtfFormatsTest::typingAfterHiddenTextIsShown()
+{
+    const QByteArray png = hexOf(testPicture(4, 4), "PNG");
+    RichTextBox box;
+    box.setFontName(QStringLiteral("Ombrita"));
+    box.setSelRTF(QString::fromLatin1(doc("a{\\v hidden}{\\pict\\pngblip " + png + "}")));
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    box.setTextCursor(end);
+    QTest::keyClicks(&box, QStringLiteral("xy"));
+    QCOMPARE(box.Text(), QStringLiteral("a") + QChar::ObjectReplacementCharacter + QChar::ObjectReplacementCharacter
+                             + QStringLiteral("xy"));
+    const QTextCharFormat typed = formatOfChar(*box.document(), 3);
+    QCOMPARE(typed.objectType(), int(QTextFormat::NoObject));
+    const QByteArray saved = rtf::writeRtf(*box.document());
+    QVERIFY2(saved.contains("{\\v hidden}") && saved.contains("xy"), saved.constData());
+    const auto again = read(saved);
+    QCOMPARE(again->toRawText(), box.Text());
 }
 
 void RtfFormatsTest::picturesAreShownAndSaved()
