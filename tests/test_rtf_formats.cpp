@@ -164,6 +164,7 @@ private slots:
     void hiddenTextTakesNoRoom();
     void typingAfterHiddenTextIsShown();
     void picturesAreShownAndSaved();
+    void shownJpegIsSavedAsJpeg();
     void readerWithoutUnicodeSeesCp1252();
 };
 
@@ -406,6 +407,19 @@ void RtfFormatsTest::picturesAreShownAndSaved()
         QVERIFY2(again == expected, qPrintable(QLatin1String(c.name) + QLatin1String(": ") + again));
         QCOMPARE(rtf::writeRtf(*second), saved);
     }
+}
+
+// Drawing a picture decodes it; the file still gets the bytes it came with.
+void RtfFormatsTest::shownJpegIsSavedAsJpeg()
+{
+    const QByteArray jpeg = hexOf(testPicture(16, 16), "JPEG");
+    RichTextBox box;
+    box.resize(300, 200);
+    box.setSelRTF(QString::fromLatin1(doc("{\\pict\\jpegblip\\picwgoal240\\pichgoal240 " + jpeg + "}")));
+    (void)box.grab(); // paints the picture
+    const QByteArray saved = rtf::writeRtf(*box.document());
+    QVERIFY2(saved.contains("\\jpegblip"), saved.left(400).constData());
+    QVERIFY(saved.contains(jpeg.left(64)));
 }
 
 // Characters outside the glyph font carry their windows-1252 byte as the
