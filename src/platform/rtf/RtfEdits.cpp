@@ -48,6 +48,8 @@ EditApplier::EditApplier(QTextCursor &cursor)
 void EditApplier::take(EditBatch &batch)
 {
     for (const Edit &edit : batch.edits) {
+        if (edit.kind != Edit::Hidden && edit.kind != Edit::DefineFormat && edit.kind != Edit::DefineParagraph)
+            flushHidden();
         switch (edit.kind) {
         case Edit::DefineFormat:
             defineIn(formats_, edit.value, std::move(batch.formats[size_t(edit.from)]));
@@ -70,7 +72,7 @@ void EditApplier::take(EditBatch &batch)
             break;
         }
         case Edit::Hidden:
-            insertHidden(formats_[size_t(edit.value)], QString(batch.text.constData() + edit.from, edit.length));
+            addHidden(formats_[size_t(edit.value)], QStringView(batch.text).sliced(edit.from, edit.length));
             break;
         case Edit::Picture: {
             Picture &picture = batch.pictures[size_t(edit.from)];
@@ -97,25 +99,31 @@ void EditApplier::take(EditBatch &batch)
 
 // Hidden text that follows hidden text of the same format joins it, so one
 // stretch of hidden text is one object however the file splits it, and
-// reads back the same after a save.
-void EditApplier::insertHidden(QTextCharFormat format, const QString &text)
+// reads back the same after a save. It is held until something else comes.
+void EditApplier::addHidden(QTextCharFormat format, QStringView text)
 {
     format.setObjectType(kHiddenTextObject);
-    QTextCharFormat before = cursor_.charFormat(); // of the character before the cursor
-    if (!cursor_.atBlockStart() && before.objectType() == kHiddenTextObject) {
-        const QString held = before.stringProperty(HiddenText);
-        before.clearProperty(HiddenText);
-        if (before == format) {
-            before.setProperty(HiddenText, held + text);
-            QTextCursor previous(cursor_);
-            previous.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-            previous.setCharFormat(before);
-            return;
-        }
+    if (hiddenPending_ && format != hiddenFormat_)
+        flushHidden();
+    if (!hiddenPending_) {
+        hiddenFormat_ = format;
+        hiddenText_.clear();
+        hiddenPending_ = true;
     }
-    format.setProperty(HiddenText, text);
+    hiddenText_ += text;
+}
+
+void EditApplier::flushHidden()
+{
+    if (!hiddenPending_)
+        return;
+    hiddenPending_ = false;
+    QTextCharFormat format = hiddenFormat_;
+    format.setProperty(HiddenText, hiddenText_);
     cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
+
+void EditApplier::finish() { flushHidden(); }
 
 void EditQueue::take(EditBatch &batch)
 {

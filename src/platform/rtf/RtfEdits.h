@@ -77,11 +77,17 @@ class EditApplier : public EditSink
 public:
     explicit EditApplier(QTextCursor &cursor);
     void take(EditBatch &batch) override;
+    // After the last batch: inserts what is still held.
+    void finish();
 
 private:
-    void insertHidden(QTextCharFormat format, const QString &text);
+    void addHidden(QTextCharFormat format, QStringView text);
+    void flushHidden();
 
     QTextCursor &cursor_;
+    QTextCharFormat hiddenFormat_;
+    QString hiddenText_;
+    bool hiddenPending_ = false;
     QTextBlockFormat hostBlockFormat_;
     std::vector<QTextCharFormat> formats_;
     std::vector<QTextBlockFormat> paragraphs_;

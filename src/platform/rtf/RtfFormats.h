@@ -2,6 +2,7 @@
 // What the reader puts into a document beyond Qt's own character and
 // paragraph properties, and the units, shared with the writer.
 
+#include <QString>
 #include <QTextFormat>
 
 namespace rtf {
@@ -19,14 +20,20 @@ enum Property : int {
     DoubleStrike, // bool: \striked1, drawn as a single line
 };
 
-// Characters a font name keeps: control characters and RTF's markup cannot
-// be part of one, and ';' ends it.
-inline bool keptInFontName(QChar c)
-{
-    return c.unicode() >= 0x20 && c != QLatin1Char(';') && c != QLatin1Char('{') && c != QLatin1Char('}')
-        && c != QLatin1Char('\\');
-}
 constexpr int kMaxFontNameLength = 256;
+
+// A font name as the reader keeps it and the writer writes it: without
+// control characters and RTF's markup, which cannot be part of one, and
+// ';', which ends it; trimmed, and bounded. Applied twice it changes nothing,
+// so a name read back from a saved file is the name saved.
+inline QString normalFontName(QString name)
+{
+    name.removeIf([](QChar c) {
+        return c.unicode() < 0x20 || c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}')
+            || c == QLatin1Char('\\');
+    });
+    return name.trimmed().left(kMaxFontNameLength).trimmed();
+}
 
 // Twips to the document's pixels, which are 1/96 inch.
 constexpr double kTwipsPerPixel = 15.0;

@@ -1046,9 +1046,9 @@ void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFo
     EditApplier applier(cursor);
     if (mode == ReadMode::Auto)
         mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
-    if (mode == ReadMode::TwoThreads && readOnTwoThreads(applier, cursor, tokens, baseFormat))
-        return;
-    Reader(applier, cursor, tokens, baseFormat).run();
+    if (mode != ReadMode::TwoThreads || !readOnTwoThreads(applier, cursor, tokens, baseFormat))
+        Reader(applier, cursor, tokens, baseFormat).run();
+    applier.finish();
 }
 
 } // namespace

@@ -76,8 +76,7 @@ void FontTable::endFont()
     if (!font || font->nameDone)
         return;
     decodePendingName(*font);
-    font->name.removeIf([](QChar c) { return !keptInFontName(c); });
-    font->name = font->name.trimmed();
+    font->name = normalFontName(font->name);
     font->nameDone = true;
 }
 

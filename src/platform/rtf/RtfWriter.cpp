@@ -370,9 +370,7 @@ void writeFontTable(Output &out, const QStringList &fonts)
         out.word("f", i);
         out.word("fnil");
         out.word("fcharset", isGlyphFont(fonts[i]) ? 2 : 0);
-        QString name = fonts[i];
-        name.removeIf([](QChar c) { return !keptInFontName(c); });
-        out.text(name.trimmed().left(kMaxFontNameLength), false);
+        out.text(normalFontName(fonts[i]), false);
         out.raw(";}");
     }
     out.raw("}\r\n");
