@@ -584,7 +584,12 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     bool firstRun = true;
     ParagraphFormat written;
     bool firstParagraph = true;
+    int writtenIndex = -1; // paragraphs of one format index need no second look
     const auto paragraph = [&](const QTextBlock &block) {
+        const int index = block.blockFormatIndex();
+        if (!firstParagraph && index == writtenIndex)
+            return;
+        writtenIndex = index;
         const ParagraphFormat format = paragraphFormat(block.blockFormat());
         if (!firstParagraph && format == written)
             return;
