@@ -26,7 +26,7 @@ QTextCharFormat glyphFormat()
     return format;
 }
 
-// TULIVO_FUZZ_ROUNDTRIP=1 also traps when writing and reading back changes the text.
+// TULIVO_FUZZ_ROUNDTRIP=1 also traps when writing and reading back changes the text or formats.
 const bool checkRoundTrip = qEnvironmentVariableIntValue("TULIVO_FUZZ_ROUNDTRIP") == 1;
 
 } // namespace
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QTextDocument reread;
     QTextCursor rereadCursor(&reread);
     rtf::insertRtf(rereadCursor, written, base);
-    if (checkRoundTrip && documentText(reread) != documentText(document))
+    // Formats too: the re-read document saves to the very same file.
+    if (checkRoundTrip && (documentText(reread) != documentText(document) || rtf::writeRtf(reread) != written))
         std::abort();
 
     if (rtf::isRtf(input)) {

@@ -1,5 +1,5 @@
-// Inputs the fuzzer once crashed or hung on: each must now load, be written
-// and load again, and come to an end.
+// Inputs the fuzzer once crashed, hung or failed its round trip on: each
+// must now load, be written and load again to the same document.
 #include "TestSupport.h"
 #include "rtf/Rtf.h"
 
@@ -47,9 +47,13 @@ private slots:
         const QByteArray written = rtf::writeRtf(document);
         QVERIFY(written.startsWith("{\\rtf"));
 
+        // Reading is stable: what a saved document reads back as, saving
+        // and reading again gives once more, characters and formats alike.
         QTextDocument reread;
         QTextCursor rereadCursor(&reread);
-        rtf::insertRtf(rereadCursor, written, base); // getting here is the test
+        rtf::insertRtf(rereadCursor, written, base);
+        QCOMPARE(reread.toRawText(), document.toRawText());
+        QCOMPARE(rtf::writeRtf(reread), written);
     }
 };
 

@@ -2,9 +2,12 @@
 // formatting. LibreOffice converts the saved file to flat ODF text (.fodt),
 // whose styles and spans are read back here character by character.
 #include "RichTextBox.h"
+#include "rtf/Rtf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -115,15 +118,19 @@ Qt::Alignment qtAlignment(int alignment)
 }
 
 // One character of LibreOffice's text with how it looks there.
+using Properties = QHash<QString, QString>;
+
 struct StyledChar
 {
     QChar ch;
     Look look;
+    Properties text; // every text property LibreOffice gives the character
 };
 
 struct OdfParagraph
 {
     int alignment = 0;
+    Properties properties; // the paragraph's, with its tab stops as "tabs"
     QList<StyledChar> chars;
     QString text() const
     {
@@ -133,8 +140,6 @@ struct OdfParagraph
         return result;
     }
 };
-
-using Properties = QHash<QString, QString>;
 
 // Reads the styles and the body text of a flat ODF text document.
 class FlatOdfReader
@@ -203,11 +208,33 @@ private:
         while (xml_.readNextStartElement()) {
             if (xml_.qualifiedName() == u"style:text-properties")
                 style.text = attributesOf(xml_.attributes());
-            else if (xml_.qualifiedName() == u"style:paragraph-properties")
+            else if (xml_.qualifiedName() == u"style:paragraph-properties") {
                 style.paragraph = attributesOf(xml_.attributes());
+                readTabStops(style.paragraph);
+                continue;
+            }
             xml_.skipCurrentElement();
         }
         styles_.insert(key, style);
+    }
+
+    // style:tab-stops within paragraph properties, as "position type" pairs.
+    void readTabStops(Properties &paragraph)
+    {
+        QStringList tabs;
+        while (xml_.readNextStartElement()) {
+            if (xml_.qualifiedName() == u"style:tab-stops") {
+                while (xml_.readNextStartElement()) {
+                    tabs << attribute("style:position") + QLatin1Char(' ')
+                                + xml_.attributes().value(QLatin1String("style:type")).toString();
+                    xml_.skipCurrentElement();
+                }
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        if (!tabs.isEmpty())
+            paragraph.insert(QStringLiteral("tabs"), tabs.join(QLatin1Char(',')));
     }
 
     // Properties of a style with those of its parents and its family's default beneath.
@@ -268,6 +295,7 @@ private:
         resolve(QStringLiteral("paragraph"), attribute("text:style-name"), text, paragraph);
         OdfParagraph result;
         result.alignment = alignmentOf(paragraph);
+        result.properties = paragraph;
         readRuns(text, result);
         paragraphs_.append(result);
     }
@@ -282,16 +310,24 @@ private:
                 return;
             if (xml_.isCharacters()) {
                 for (QChar ch : xml_.text())
-                    paragraph.chars.append({ch, current});
+                    paragraph.chars.append({ch, current, inherited});
             } else if (xml_.isStartElement()) {
                 const QStringView name = xml_.qualifiedName();
                 if (name == u"text:s") {
                     const int count = qMax(1, attribute("text:c").toInt());
                     for (int i = 0; i < count; ++i)
-                        paragraph.chars.append({QLatin1Char(' '), current});
+                        paragraph.chars.append({QLatin1Char(' '), current, inherited});
                     xml_.skipCurrentElement();
                 } else if (name == u"text:tab" || name == u"text:line-break") {
-                    paragraph.chars.append({name == u"text:tab" ? QLatin1Char('\t') : QLatin1Char('\n'), current});
+                    paragraph.chars.append(
+                        {name == u"text:tab" ? QLatin1Char('\t') : QLatin1Char('\n'), current, inherited});
+                    xml_.skipCurrentElement();
+                } else if (name == u"draw:frame") {
+                    // A picture: one object character with the frame's size.
+                    Properties frame = inherited;
+                    frame.insert(QStringLiteral("svg:width"), attribute("svg:width"));
+                    frame.insert(QStringLiteral("svg:height"), attribute("svg:height"));
+                    paragraph.chars.append({QChar::ObjectReplacementCharacter, current, frame});
                     xml_.skipCurrentElement();
                 } else {
                     Properties text = inherited;
@@ -371,7 +407,152 @@ private slots:
             compareParagraph(i, expected.at(i), paragraphs.at(i));
     }
 
+    // The formats read from other writers' files are saved so that
+    // LibreOffice shows them: each is looked up in LibreOffice's properties.
+    void savedFormatsReachLibreOffice()
+    {
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QByteArray rtf =
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
+            "{\\colortbl;\\red255\\green255\\blue0;}"
+            "\\pard\\li720\\ri360\\fi-180 indented\\par"
+            "\\pard\\sb120\\sa240\\sl360\\slmult1 spaced\\par"
+            "\\pard\\tqr\\tx2880 a\\tab b\\par"
+            "\\pard\\page after break\\par"
+            "{\\highlight1 bg}{\\strike st}{\\super up}{\\sub dn}{\\uldb db}{\\uld dot}{\\ulwave wave}"
+            "{\\ulw word}{\\v hid}end\\par"
+            "{\\pict\\pngblip\\picwgoal720\\pichgoal360 " + png.toHex() + "}\\par}";
+        RichTextBox box;
+        box.setFontName(glyphFamily);
+        QTextCursor cursor(box.document());
+        rtf::insertRtf(cursor, rtf, QTextCharFormat());
+        const QString saved = dir_.filePath(QStringLiteral("formats.TLO"));
+        QString error;
+        QVERIFY2(box.SaveFile(saved, &error), qPrintable(error));
+
+        const QString converted = convertWithLibreOffice(saved, QStringLiteral("fodt"));
+        QVERIFY(!converted.isEmpty());
+        FlatOdfReader reader;
+        QVERIFY2(reader.read(converted, &error), qPrintable(error));
+        const QList<OdfParagraph> paragraphs = reader.paragraphs();
+        QVERIFY(paragraphs.size() >= 6);
+        const auto paragraph = [&](int i, const char *name) {
+            return paragraphs.at(i).properties.value(QLatin1String(name));
+        };
+        QCOMPARE(paragraphs.at(0).text(), QStringLiteral("indented"));
+        QCOMPARE(twips(paragraph(0, "fo:margin-left")), 720);
+        QCOMPARE(twips(paragraph(0, "fo:margin-right")), 360);
+        QCOMPARE(twips(paragraph(0, "fo:text-indent")), -180);
+        QCOMPARE(twips(paragraph(1, "fo:margin-top")), 120);
+        QCOMPARE(twips(paragraph(1, "fo:margin-bottom")), 240);
+        QCOMPARE(paragraph(1, "fo:line-height"), QStringLiteral("150%"));
+        const QStringList tab = paragraph(2, "tabs").split(QLatin1Char(' '));
+        QCOMPARE(tab.size(), 2);
+        QCOMPARE(twips(tab.at(0)), 2880);
+        QCOMPARE(tab.at(1), QStringLiteral("right"));
+        QCOMPARE(paragraphs.at(3).text(), QStringLiteral("after break"));
+        QCOMPARE(paragraph(3, "fo:break-before"), QStringLiteral("page"));
+
+        const OdfParagraph &runs = paragraphs.at(4);
+        QCOMPARE(runs.text(), QStringLiteral("bgstupdndbdotwavewordhidend"));
+        const auto at = [&](const char *text, const char *name) {
+            return runs.chars.at(runs.text().indexOf(QLatin1String(text))).text.value(QLatin1String(name));
+        };
+        QCOMPARE(at("bg", "fo:background-color"), QStringLiteral("#ffff00"));
+        QCOMPARE(at("st", "style:text-line-through-style"), QStringLiteral("solid"));
+        QVERIFY2(at("up", "style:text-position").startsWith(QLatin1String("super"))
+                     || at("up", "style:text-position").startsWith(QLatin1String("33%")),
+                 qPrintable(at("up", "style:text-position")));
+        QVERIFY2(at("dn", "style:text-position").startsWith(QLatin1String("sub"))
+                     || at("dn", "style:text-position").startsWith(QLatin1String("-33%")),
+                 qPrintable(at("dn", "style:text-position")));
+        QCOMPARE(at("db", "style:text-underline-type"), QStringLiteral("double"));
+        QCOMPARE(at("dot", "style:text-underline-style"), QStringLiteral("dotted"));
+        QCOMPARE(at("wave", "style:text-underline-style"), QStringLiteral("wave"));
+        QCOMPARE(at("word", "style:text-underline-mode"), QStringLiteral("skip-white-space"));
+        QCOMPARE(at("hid", "text:display"), QStringLiteral("none"));
+        QVERIFY(at("end", "text:display").isEmpty());
+
+        QCOMPARE(paragraphs.at(5).text(), QString(QChar::ObjectReplacementCharacter));
+        QCOMPARE(twips(paragraphs.at(5).chars.at(0).text.value(QStringLiteral("svg:width"))), 720);
+        QCOMPARE(twips(paragraphs.at(5).chars.at(0).text.value(QStringLiteral("svg:height"))), 360);
+    }
+
+    // LibreOffice's own RTF of a saved document names a default font and
+    // styles; read back, every character has the font, size and styles it had.
+    void libreOfficeRtfReadsBack()
+    {
+        RichTextBox box;
+        box.setFontName(glyphFamily);
+        box.setFontSize(15.75);
+        box.setText(glyphCodes(0x41, 0x5a));
+        QTextCursor cursor(box.document());
+        cursor.movePosition(QTextCursor::End);
+        for (const Paragraph &paragraph : formattedParagraphs()) {
+            QTextBlockFormat block;
+            block.setAlignment(qtAlignment(paragraph.alignment));
+            cursor.insertBlock(block);
+            for (const Run &run : paragraph.runs)
+                cursor.insertText(run.text, charFormat(run.look));
+        }
+        const QString saved = dir_.filePath(QStringLiteral("roundtrip.TLO"));
+        QString error;
+        QVERIFY2(box.SaveFile(saved, &error), qPrintable(error));
+        const QString converted = convertWithLibreOffice(saved, QStringLiteral("rtf"));
+        QVERIFY(!converted.isEmpty());
+
+        RichTextBox opened;
+        opened.setFontName(glyphFamily);
+        opened.setFontSize(15.75);
+        QVERIFY2(opened.LoadFile(converted, &error), qPrintable(error));
+        QString text = opened.Text();
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        QCOMPARE(text, box.Text());
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\n'))
+                continue;
+            const Look was = lookAt(box, i);
+            const Look is = lookAt(opened, i);
+            QVERIFY2(is == was, qPrintable(QStringLiteral("character %1: %2, read back %3")
+                                               .arg(i)
+                                               .arg(was.describe(), is.describe())));
+        }
+    }
+
 private:
+    static Look lookAt(const RichTextBox &box, int position)
+    {
+        QTextCursor cursor(box.document());
+        cursor.setPosition(position + 1);
+        const QTextCharFormat f = cursor.charFormat();
+        Look look;
+        look.family = f.fontFamilies().toStringList().value(0);
+        look.points = f.fontPointSize();
+        look.bold = f.fontWeight() >= QFont::Bold;
+        look.italic = f.fontItalic();
+        look.underline = f.fontUnderline();
+        look.color = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(Qt::black);
+        return look;
+    }
+
+    // An ODF length ("0.5in", "1.27cm", "12pt") in twips, rounded.
+    static int twips(const QString &length)
+    {
+        static const struct { const char *unit; double twips; } units[] = {
+            {"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54}, {"pt", 20}};
+        for (const auto &u : units) {
+            if (length.endsWith(QLatin1String(u.unit)))
+                return qRound(length.chopped(2).toDouble() * u.twips);
+        }
+        return length.isEmpty() ? 0 : -99999;
+    }
+
     QString convertWithLibreOffice(const QString &path, const QString &format)
     {
         // A private profile, so parallel runs and a user's own LibreOffice never meet.

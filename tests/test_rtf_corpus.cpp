@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QtTest>
 
 namespace {
@@ -27,7 +28,8 @@ QStringList words(const QString &text)
     QStringList list;
     QString word;
     for (const QChar ch : text) {
-        if (ch.isSpace()) {
+        // A picture or hidden text stands in the text as one object character: no word.
+        if (ch.isSpace() || ch == QChar::ObjectReplacementCharacter) {
             if (!word.isEmpty())
                 list << word;
             word.clear();
@@ -104,9 +106,26 @@ void RtfCorpusTest::file()
     QFETCH(QString, textPath);
     QFETCH(bool, wholeText);
 
+    // Opened as a document window opens a file: the glyph font is the box's base.
     RichTextBox box;
+    box.setFontName(QStringLiteral("Ombrita"));
+    box.setFontSize(15.75);
     QString error;
     QVERIFY2(box.LoadFile(rtfPath, &error), qPrintable(error));
+    // Text of other writers' files shows in the fonts they name, never as glyphs.
+    if (readFileBytes(rtfPath).contains("\\fonttbl")) {
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                // White space before the font table, as in "{ \\fonttbl", is
+                // text in the base font; it draws the same in any font.
+                if (it.fragment().text().trimmed().isEmpty())
+                    continue;
+                const QStringList families = it.fragment().charFormat().fontFamilies().toStringList();
+                QVERIFY2(families.value(0) != QLatin1String("Ombrita"),
+                         qPrintable(QStringLiteral("in the glyph font: ") + it.fragment().text().left(40)));
+            }
+        }
+    }
     if (!QFileInfo::exists(textPath))
         return; // loading without error is all this file asks
 

@@ -73,6 +73,24 @@ void RtfMalformedTest::readsToTheEnd_data()
     }) << QStringLiteral("ab");
     QTest::newRow("negative bin") << Generator([] { return QByteArray("{\\rtf1 ab\\bin-5 cd}"); })
                                   << QStringLiteral("abcd");
+    QTest::newRow("picture never closed") << Generator([] {
+        return QByteArray("{\\rtf1 ab{\\pict\\pngblip 89504e470d0a1a0a") + repeated("0", 100000);
+    }) << QStringLiteral("ab");
+    QTest::newRow("picture with odd hex and no data") << Generator([] {
+        return QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal-5\\pichgoal99999999999 8}b{\\pict\\jpegblip}c}");
+    }) << QStringLiteral("abc");
+    QTest::newRow("picture bin longer than the file") << Generator([] {
+        return QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin99999999999 \x89PNG}b}");
+    }) << QStringLiteral("a");
+    QTest::newRow("a million hidden groups") << Generator([] {
+        return "{\\rtf1 a" + repeated("{\\v h}", 1000000) + "b}";
+    }) << QStringLiteral("a") + QChar::ObjectReplacementCharacter + QStringLiteral("b");
+    QTest::newRow("a hundred thousand tab stops") << Generator([] {
+        QByteArray rtf = "{\\rtf1\\pard";
+        for (int i = 1; i <= 100000; ++i)
+            rtf += "\\tx" + QByteArray::number(i);
+        return rtf + " a\\tab b\\par}";
+    }) << QStringLiteral("a\tb");
     QTest::newRow("font table of 300000 fonts") << Generator([] {
         QByteArray table = "{\\rtf1{\\fonttbl";
         for (int i = 0; i < 300000; ++i)

@@ -177,13 +177,14 @@ void RtfReaderTest::format_data()
         << QByteArray("{\\rtf1 x}") << 0 << "BaseFamily" << 9.0 << false << false << false << "";
     QTest::newRow("font, size, styles")
         << "{\\rtf1" + fonts + "\\f1\\fs30\\b\\i\\ul x}" << 0 << "Courier New" << 15.0 << true << true << true << "";
-    QTest::newRow("off forms") << "{\\rtf1" + fonts + "\\f0\\b\\i\\ul a\\b0\\i0\\ulnone b}" << 1 << "Arial" << 9.0
+    // With a font table, a size not given is RTF's 12 points.
+    QTest::newRow("off forms") << "{\\rtf1" + fonts + "\\f0\\b\\i\\ul a\\b0\\i0\\ulnone b}" << 1 << "Arial" << 12.0
                                << false << false << false << "";
     QTest::newRow("ul0 and uldb") << QByteArray("{\\rtf1\\uldb a\\ul0 b}") << 0 << "BaseFamily" << 9.0 << false
                                   << false << true << "";
     QTest::newRow("plain resets") << "{\\rtf1" + fonts + "\\f1\\fs40\\b\\i\\ul a\\plain b}" << 1 << "BaseFamily"
-                                  << 9.0 << false << false << false << "";
-    QTest::newRow("group restores") << "{\\rtf1" + fonts + "\\f0{\\f1\\b a}b}" << 1 << "Arial" << 9.0 << false
+                                  << 12.0 << false << false << false << "";
+    QTest::newRow("group restores") << "{\\rtf1" + fonts + "\\f0{\\f1\\b a}b}" << 1 << "Arial" << 12.0 << false
                                     << false << false << "";
     QTest::newRow("odd half points") << QByteArray("{\\rtf1\\fs23 x}") << 0 << "BaseFamily" << 11.5 << false
                                      << false << false << "";
@@ -197,10 +198,21 @@ void RtfReaderTest::format_data()
                                          << false << false << "";
     QTest::newRow("font name with panose and falt")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\froman{\\*\\panose 02020603}Liberation Serif{\\*\\falt Times};}}\\f0 x}")
-        << 0 << "Liberation Serif" << 9.0 << false << false << false << "";
+        << 0 << "Liberation Serif" << 12.0 << false << false << false << "";
+    const QByteArray deff("\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}");
+    QTest::newRow("default font where none is named")
+        << "{\\rtf1" + deff + " x}" << 0 << "Times New Roman" << 12.0 << false << false << false << "";
+    QTest::newRow("plain goes back to the default font")
+        << "{\\rtf1" + deff + "\\f0\\fs20 a\\plain b}" << 1 << "Times New Roman" << 12.0 << false << false
+        << false << "";
+    QTest::newRow("unknown font number shows the default font")
+        << "{\\rtf1" + deff + "\\f9 x}" << 0 << "Times New Roman" << 12.0 << false << false << false << "";
+    QTest::newRow("default font with no table entry")
+        << QByteArray("{\\rtf1\\deff3{\\fonttbl{\\f0 Arial;}} x}") << 0 << "BaseFamily" << 12.0 << false
+        << false << false << "";
     QTest::newRow("font name in its code page")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 Mincho;}}\\f0 x}") << 0
-        << QString::fromUtf16(u"ＭＳ Mincho") << 9.0 << false << false << false << "";
+        << QString::fromUtf16(u"ＭＳ Mincho") << 12.0 << false << false << false << "";
 }
 
 void RtfReaderTest::format()

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -45,10 +46,19 @@ QByteArray documentOf(const QByteArray &data, Path path, const rtf::StreamWindow
 QByteArray reference(const QByteArray &data) { return documentOf(data, Path::MemoryOneThread, {}); }
 
 // Many runs, paragraphs of every alignment, fonts of two kinds, colours,
-// Unicode, binary data, and more distinct formats than the reader keeps
-// numbered at once.
+// Unicode, binary data, pictures, hidden text and the other kept formats,
+// and more distinct formats than the reader keeps numbered at once.
 QByteArray generatedDocument()
 {
+    static const QByteArray png = [] {
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }();
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset2 Ombrita;}"
                      "{\\f1\\fswiss\\fcharset204 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
     const char *alignments[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
@@ -59,6 +69,19 @@ QByteArray generatedDocument()
         rtf += i % 7 ? "\\f0 \\'e1\\'a7abc" : "\\f1 \\'c0\\'e1 \\u1087?";
         if (i % 11 == 0)
             rtf += "{\\pict\\bin6 {}\\'x\\}";
+        // The kept formats: pictures as hex and as binary, hidden text,
+        // background, strikethrough, raised text, underline kinds, indents,
+        // spacing and tab stops.
+        if (i % 13 == 0)
+            rtf += "{\\pict\\pngblip\\picwgoal" + QByteArray::number(150 + i % 40) + "\\pichgoal150 " + png.toHex() + "}";
+        if (i % 17 == 0)
+            rtf += "{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + ' ' + png + '}';
+        if (i % 19 == 0)
+            rtf += "{\\v hidden \\'e1 " + QByteArray::number(i % 3) + "}";
+        if (i % 23 == 0)
+            rtf += "{\\highlight2\\strike\\super\\uldb x}{\\ulwave\\sub y}";
+        if (i % 29 == 0)
+            rtf += "\\li" + QByteArray::number(i % 1440) + "\\sb120\\sl360\\slmult1\\tx" + QByteArray::number(720 + i % 700) + ' ';
         if (i % 5 == 0) {
             rtf += "\\par\\pard";
             rtf += alignments[i / 5 % 4];

@@ -220,6 +220,14 @@ void RtfWriterTest::markup_data()
                c.insertText(QString(QChar(0x80)) + QChar(0xe9), charFormat(QStringLiteral("Arial"), 12));
            })
         << QByteArrayList{"\\fcharset0 Arial;", "\\u128?\\'e9"} << QByteArrayList{};
+    // Readers that skip \uN see the fallback: the windows-1252 byte where there is one.
+    QTest::newRow("fallback bytes of a text font")
+        << Builder([](QTextCursor &c) {
+               c.insertText(QString::fromUtf16(u"\u201cx\u201d \u2014 \u20ac \u00e9 \u0d15 \u0178"),
+                            charFormat(QStringLiteral("Arial"), 12));
+           })
+        << QByteArrayList{"\\u8220\\'93x\\u8221\\'94 \\u8212\\'97 \\u8364\\'80 \\'e9 \\u3349? \\u376\\'9f"}
+        << QByteArrayList{};
     QTest::newRow("styles, colour, half points, alignment")
         << Builder([](QTextCursor &c) {
                QTextBlockFormat centred;

@@ -15,9 +15,10 @@ namespace rtf {
 
 // Inserts the document held in `data` at the cursor (replacing its selection).
 // Data that is no RTF (see rtfStart) is inserted as plain text, one glyph
-// code per byte, in `baseFormat`. Text of the RTF takes `baseFormat` where
-// the file sets nothing else. Never fails: damaged input gives the text read
-// up to the damage.
+// code per byte, in `baseFormat`. Text of the RTF takes the file's default
+// font and RTF's 12 points where it names none; `baseFormat` where the file
+// has no font table. Never fails: damaged input gives the text read up to
+// the damage.
 void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharFormat &baseFormat);
 // The same for the document that `device` holds from its position on; RTF
 // is read a piece at a time. A read error cuts the document where it

@@ -34,13 +34,34 @@ enum class Action {
     Italic,
     Underline,
     UnderlineNone,
+    UnderlineKind, // ControlWord::character: the UnderlineKind
     Color,
+    Background,   // \highlightN, \chcbpatN, \cbN
+    Strike,
+    StrikeDouble,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    RaiseBy,      // \upN
+    LowerBy,      // \dnN
+    Hidden,
     // Paragraph formatting
     ParagraphDefault,
     AlignLeft,
     AlignRight,
     AlignCenter,
     AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabStop,
+    TabKind,     // ControlWord::character: the TabKind of the next \tx
+    PageBreakBefore,
+    PageBreak,
     // Document and tables
     DefaultFont,
     AnsiCodepage,
@@ -52,14 +73,34 @@ enum class Action {
     Red,
     Green,
     Blue,
+    // Pictures
+    PictureKind, // ControlWord::character: the PictureKind
+    PictureWidth,
+    PictureHeight,
+    PictureGoalWidth,
+    PictureGoalHeight,
+    PictureScaleX,
+    PictureScaleY,
     // Destinations
     FontTable,
     ColorTable,
+    Picture,      // \pict
     Skip,         // a destination without document text
     Text,         // a destination whose text is document text (\fldrslt, \listtext)
+    PicturesOnly, // a destination of which only the pictures are read (\object, \result)
     UnicodePair,  // \upr: the ANSI part is dropped, its \ud part read
     UnicodePart,  // \ud
 };
+
+// Underlines as RTF names them; the ones Qt draws otherwise are kept by name.
+enum UnderlineKind : char16_t {
+    NoUnderline, SingleUnderline, DoubleUnderline, DottedUnderline, DashUnderline, DashDotUnderline,
+    DashDotDotUnderline, WaveUnderline, WordUnderline, ThickUnderline,
+};
+
+enum TabKind : char16_t { LeftTab, RightTab, CenterTab, DecimalTab };
+
+enum PictureKind : char16_t { OtherPicture, PngPicture, JpegPicture };
 
 struct ControlWord
 {

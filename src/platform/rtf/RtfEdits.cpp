@@ -1,12 +1,44 @@
 #include "RtfEdits.h"
 
-#include "Alignment.h"
+#include "RtfFormats.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 
+#include <atomic>
 #include <utility>
 
 namespace rtf {
+
+namespace {
+
+// The paragraph properties the reader sets; a paragraph format read replaces
+// all of them, and leaves the paragraph's others alone.
+constexpr int kParagraphProperties[] = {
+    QTextFormat::BlockAlignment,  QTextFormat::BlockLeftMargin,  QTextFormat::BlockRightMargin,
+    QTextFormat::TextIndent,      QTextFormat::BlockTopMargin,   QTextFormat::BlockBottomMargin,
+    QTextFormat::LineHeight,      QTextFormat::LineHeightType,   QTextFormat::TabPositions,
+    QTextFormat::PageBreakPolicy,
+};
+
+template <typename Format>
+Format &defineIn(std::vector<Format> &table, int number, Format &&format)
+{
+    if (size_t(number) >= table.size())
+        table.resize(size_t(number) + 1);
+    return table[size_t(number)] = std::move(format);
+}
+
+// Picture names never repeat within a run, so a picture pasted into a
+// document never takes the place of one it holds.
+QUrl newPictureName()
+{
+    static std::atomic<quint64> next{1};
+    return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(next++));
+}
+
+} // namespace
 
 EditApplier::EditApplier(QTextCursor &cursor)
     : cursor_(cursor), hostBlockFormat_(cursor.blockFormat())
@@ -16,11 +48,14 @@ EditApplier::EditApplier(QTextCursor &cursor)
 void EditApplier::take(EditBatch &batch)
 {
     for (const Edit &edit : batch.edits) {
+        if (edit.kind != Edit::Hidden && edit.kind != Edit::DefineFormat && edit.kind != Edit::DefineParagraph)
+            flushHidden();
         switch (edit.kind) {
         case Edit::DefineFormat:
-            if (size_t(edit.value) >= formats_.size())
-                formats_.resize(size_t(edit.value) + 1);
-            formats_[size_t(edit.value)] = std::move(batch.formats[size_t(edit.from)]);
+            defineIn(formats_, edit.value, std::move(batch.formats[size_t(edit.from)]));
+            break;
+        case Edit::DefineParagraph:
+            defineIn(paragraphs_, edit.value, std::move(batch.paragraphs[size_t(edit.from)]));
             break;
         case Edit::Text:
             // A view of the batch's text: the document copies it, so no
@@ -28,10 +63,30 @@ void EditApplier::take(EditBatch &batch)
             cursor_.insertText(QString::fromRawData(batch.text.constData() + edit.from, edit.length),
                                formats_[size_t(edit.value)]);
             break;
-        case Edit::Align: {
+        case Edit::Paragraph: {
             QTextBlockFormat block = cursor_.blockFormat();
-            block.setAlignment(qtAlignment(edit.value));
+            for (const int property : kParagraphProperties)
+                block.clearProperty(property);
+            block.merge(paragraphs_[size_t(edit.value)]);
             cursor_.setBlockFormat(block);
+            break;
+        }
+        case Edit::Hidden:
+            addHidden(formats_[size_t(edit.value)], QStringView(batch.text).sliced(edit.from, edit.length));
+            break;
+        case Edit::Picture: {
+            Picture &picture = batch.pictures[size_t(edit.from)];
+            const QUrl name = newPictureName();
+            cursor_.document()->addResource(QTextDocument::ImageResource, name, std::move(picture.bytes));
+            QTextImageFormat image;
+            image.merge(formats_[size_t(edit.value)]);
+            image.setObjectType(QTextFormat::ImageObject);
+            image.setName(name.toString());
+            if (picture.width > 0 && picture.height > 0) {
+                image.setWidth(picture.width);
+                image.setHeight(picture.height);
+            }
+            cursor_.insertImage(image);
             break;
         }
         case Edit::HostFormat:
@@ -41,6 +96,34 @@ void EditApplier::take(EditBatch &batch)
     }
     batch.clear();
 }
+
+// Hidden text that follows hidden text of the same format joins it, so one
+// stretch of hidden text is one object however the file splits it, and
+// reads back the same after a save. It is held until something else comes.
+void EditApplier::addHidden(QTextCharFormat format, QStringView text)
+{
+    format.setObjectType(kHiddenTextObject);
+    if (hiddenPending_ && format != hiddenFormat_)
+        flushHidden();
+    if (!hiddenPending_) {
+        hiddenFormat_ = format;
+        hiddenText_.clear();
+        hiddenPending_ = true;
+    }
+    hiddenText_ += text;
+}
+
+void EditApplier::flushHidden()
+{
+    if (!hiddenPending_)
+        return;
+    hiddenPending_ = false;
+    QTextCharFormat format = hiddenFormat_;
+    format.setProperty(HiddenText, hiddenText_);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+void EditApplier::finish() { flushHidden(); }
 
 void EditQueue::take(EditBatch &batch)
 {

@@ -3,6 +3,7 @@
 // reading and inserting can run on two threads: the reader fills batches, the
 // thread that owns the document applies them at its cursor.
 
+#include <QByteArray>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -21,13 +22,24 @@ struct Edit
     enum Kind : int {
         DefineFormat, // `value`: the format's number, `from`: its place in `formats`
         Text,         // the characters from..from+length of `text`, in format `value`
-        Align,        // the paragraph at the cursor gets alignment code `value`
+        DefineParagraph, // `value`: the paragraph format's number, `from`: its place in `paragraphs`
+        Paragraph,    // the paragraph at the cursor gets paragraph format `value`
         HostFormat,   // the paragraph at the cursor gets the one the insertion began in
+        Hidden,       // the characters from..from+length of `text`, hidden, in format `value`
+        Picture,      // picture `from` of `pictures`, in format `value`
     };
     Kind kind;
     int value;
     qsizetype from;
     qsizetype length;
+};
+
+// A picture as the file holds it; decoded by the document when shown.
+struct Picture
+{
+    QByteArray bytes; // PNG or JPEG
+    double width = 0; // shown size in pixels; 0: the picture's own
+    double height = 0;
 };
 
 struct EditBatch
@@ -37,12 +49,16 @@ struct EditBatch
     // Formats handed over with the batch; they move to the applier, so no
     // format object is ever used by both threads.
     std::vector<QTextCharFormat> formats;
+    std::vector<QTextBlockFormat> paragraphs;
+    std::vector<Picture> pictures;
 
     void clear()
     {
         text.resize(0); // the buffers are kept for the next batch
         edits.clear();
         formats.clear();
+        paragraphs.clear();
+        pictures.clear();
     }
     bool isEmpty() const { return edits.empty(); }
 };
@@ -61,11 +77,20 @@ class EditApplier : public EditSink
 public:
     explicit EditApplier(QTextCursor &cursor);
     void take(EditBatch &batch) override;
+    // After the last batch: inserts what is still held.
+    void finish();
 
 private:
+    void addHidden(QTextCharFormat format, QStringView text);
+    void flushHidden();
+
     QTextCursor &cursor_;
+    QTextCharFormat hiddenFormat_;
+    QString hiddenText_;
+    bool hiddenPending_ = false;
     QTextBlockFormat hostBlockFormat_;
     std::vector<QTextCharFormat> formats_;
+    std::vector<QTextBlockFormat> paragraphs_;
 };
 
 // Hands batches from the reading thread to the applying one. At most

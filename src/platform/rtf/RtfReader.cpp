@@ -5,14 +5,18 @@
 #include "RtfCodepages.h"
 #include "RtfControlWords.h"
 #include "RtfEdits.h"
+#include "RtfFormats.h"
 #include "RtfTables.h"
 #include "RtfTokenizer.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QIODevice>
+#include <QImageReader>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -29,40 +33,105 @@ constexpr int kMaxHalfPoints = 3276;
 // Text gathered before a batch of edits is handed on: large enough that the
 // hand-over costs nothing, small enough to stay in the cache.
 constexpr qsizetype kBatchChars = 32 * 1024;
+// RTF's size where the file has a font table but the text names no size.
+constexpr int kRtfDefaultHalfPoints = 24;
+// Larger pictures are dropped: no document of this program holds one.
+constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
+constexpr int kMaxTwips = 31680; // 22 inches: indents, spacing and tab stops
+constexpr int kMaxTabStops = 64;
 
-enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair };
+enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair, Picture, PicturesOnly };
 
 // Paragraph alignment as the box numbers it: left, right, centred, justified.
 enum Alignment { Left = 0, Right = 1, Center = 2, Justify = 3 };
 
+enum VerticalPosition : char { Baseline, Superscript, Subscript };
+enum Strike : char { NoStrike, SingleStrike, DoubleStrike_ };
+
 struct CharState
 {
-    int font = -1;      // -1: none given, the base format's family
-    int halfPoints = 0; // 0: none given, the base format's size
+    int font = -1;      // -1: none given, the default font
+    int halfPoints = 0; // 0: none given, the default size
     int color = 0;      // 0: automatic
+    int background = 0; // 0: none
+    char16_t underline = NoUnderline;
+    VerticalPosition vertical = Baseline;
+    Strike strike = NoStrike;
     bool bold = false;
     bool italic = false;
-    bool underline = false;
+    bool hidden = false;
 
     bool operator==(const CharState &o) const
     {
-        return font == o.font && halfPoints == o.halfPoints && color == o.color && bold == o.bold
-            && italic == o.italic && underline == o.underline;
+        return font == o.font && halfPoints == o.halfPoints && color == o.color && background == o.background
+            && underline == o.underline && vertical == o.vertical && strike == o.strike && bold == o.bold
+            && italic == o.italic && hidden == o.hidden;
     }
     bool operator!=(const CharState &o) const { return !(*this == o); }
 };
 
 size_t qHash(const CharState &c, size_t seed = 0)
 {
-    return qHashMulti(seed, c.font, c.halfPoints, c.color, c.bold, c.italic, c.underline);
+    return qHashMulti(seed, c.font, c.halfPoints, c.color, c.background, int(c.underline), int(c.vertical),
+                      int(c.strike), c.bold, c.italic, c.hidden);
+}
+
+struct TabStop
+{
+    int position; // twips
+    char16_t kind;
+    bool operator==(const TabStop &o) const { return position == o.position && kind == o.kind; }
+};
+
+// Paragraph properties in the file's units (twips); tab stops by the number
+// of their list in the reader's table, 0 for none.
+struct ParaState
+{
+    Alignment alignment = Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int lineSpacing = 0; // 0: single; > 0 at least, < 0 exactly, in twips; lines of 240 with lineMultiple
+    bool lineMultiple = false;
+    bool pageBreakBefore = false;
+    int tabs = 0;
+
+    bool operator==(const ParaState &o) const
+    {
+        return alignment == o.alignment && leftIndent == o.leftIndent && rightIndent == o.rightIndent
+            && firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter
+            && lineSpacing == o.lineSpacing && lineMultiple == o.lineMultiple
+            && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs;
+    }
+    bool operator!=(const ParaState &o) const { return !(*this == o); }
+};
+
+size_t qHash(const ParaState &p, size_t seed = 0)
+{
+    return qHashMulti(seed, int(p.alignment), p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore,
+                      p.spaceAfter, p.lineSpacing, p.lineMultiple, p.pageBreakBefore, p.tabs);
 }
 
 struct GroupState
 {
     CharState chars;
-    Alignment alignment = Left;
+    ParaState para;
+    char16_t nextTabKind = LeftTab;
     int unicodeSkip = 1;
     Destination destination = Destination::Text;
+};
+
+// The picture of the \pict group being read.
+struct PictureState
+{
+    QByteArray bytes;
+    char16_t kind = OtherPicture;
+    int width = 0, height = 0;         // \picw, \pich
+    int goalWidth = 0, goalHeight = 0; // twips
+    int scaleX = 100, scaleY = 100;    // percent
+    int highNibble = -1;
 };
 
 class Reader
@@ -73,7 +142,10 @@ public:
         : sink_(sink), tokens_(tokens), base_(base), atDocumentEnd_(cursor.atEnd())
     {
         stack_.emplace_back();
-        blockAlignment_ = Alignment(alignmentCode(cursor.blockFormat().alignment()));
+        blockPara_.alignment = Alignment(alignmentCode(cursor.blockFormat().alignment()));
+        fonts_.setBaseIsGlyphFont(
+            base.fontFamilies().toStringList().value(0).compare(QLatin1String("Ombrita"), Qt::CaseInsensitive) == 0);
+        tabLists_.emplace_back(); // number 0: no tab stops
     }
 
     void run();
@@ -99,7 +171,12 @@ private:
     bool isTableValue(const ControlWord &word, const Token &token);
     void fontTableControl(const ControlWord &word, const Token &token);
     void colorTableControl(const ControlWord &word, const Token &token);
+    void pictureControl(const ControlWord &word, const Token &token);
+    void pictureHex(QByteArrayView text);
+    void finishPicture();
     void enterDestination(const ControlWord &word);
+    int addTabStop(int list, TabStop stop);
+    void pageBreak();
 
     // Document text
     void addBytes(QByteArrayView bytes);
@@ -110,13 +187,24 @@ private:
     void addUnicode(int value);
     bool skipFallback();
     void paragraph();
+    void switchRun(const CharState &chars);
     void beginOutput();
     void flushBytes();
     void flushRun();
-    void applyAlignment(Alignment alignment);
+    void applyParagraph(const ParaState &para);
+    int paragraphFormatOf(const ParaState &para);
+    QTextBlockFormat makeParagraphFormat(const ParaState &para) const;
     void finish();
     void addEdit(Edit::Kind kind, int value, qsizetype from = 0, qsizetype length = 0);
     int formatOf(const CharState &chars);
+    // Before the font or colour table changes: the text read so far takes
+    // its format from the tables as they were when it was decoded, so a
+    // character and its font always agree.
+    void tablesChanged()
+    {
+        flushRun();
+        formats_.clear();
+    }
     QTextCharFormat makeFormat(const CharState &chars) const;
 
     void fontTableBytes(QByteArrayView bytes);
@@ -135,7 +223,12 @@ private:
     int fallbackLeft_ = 0;   // characters still to skip after \uN
 
     FontTable fonts_{decoder_};
+    bool fontTableGiven_ = false; // sizes then default to RTF's 12 points
     ColorTable colors_;
+    PictureState picture_;
+    // Tab stop lists met so far, each kept once; paragraphs refer to them by number.
+    std::vector<std::vector<TabStop>> tabLists_;
+    QHash<QByteArray, int> tabListNumbers_; // by the list's bytes
     bool codepageGiven_ = false; // \ansicpg seen: \mac, \pc and \pca give way
 
     // The run being collected: text of one format at the end of the
@@ -159,14 +252,20 @@ private:
     QHash<CharState, int> formats_;
     int nextFormat_ = 0;
 
+    QHash<ParaState, int> paragraphFormats_;
+    int nextParagraphFormat_ = 0;
+
     bool pendingBreak_ = false; // a \par whose break waits for more content
-    Alignment pendingAlignment_ = Left; // of the paragraph that \par ends
+    ParaState pendingPara_; // of the paragraph that \par ends
     const bool atDocumentEnd_; // the insertion is at the end of the document
     bool pendingCell_ = false;  // a \cell whose tab waits for the next cell
     bool breaksInserted_ = false;
-    Alignment blockAlignment_ = Left; // of the paragraph being written
+    ParaState blockPara_; // of the paragraph being written, as the applier has it
     bool anyOutput_ = false;
-    Alignment textAlignment_ = Left;
+    ParaState textPara_;  // of the text being written
+    bool paragraphStarted_ = false; // the paragraph being written has content
+    bool pageBreakNext_ = false;    // a \page: the next paragraph starts a page
+    bool pageBreakHere_ = false;    // the paragraph being written starts a page
 };
 
 void Reader::run()
@@ -196,9 +295,10 @@ void Reader::run()
                 break;
             case Destination::FontTable: fontTableBytes(token.text); break;
             case Destination::ColorTable:
-                formats_.clear();
+                tablesChanged();
                 colors_.addBytes(token.text);
                 break;
+            case Destination::Picture: pictureHex(token.text); break;
             default: break;
             }
             break;
@@ -279,7 +379,9 @@ void Reader::popGroup()
     stack_.pop_back();
     if (leaving == Destination::FontTable) {
         fonts_.endFont();
-        formats_.clear();
+        tablesChanged();
+    } else if (leaving == Destination::Picture && stack_.back().destination != Destination::Picture) {
+        finishPicture();
     }
 }
 
@@ -287,7 +389,9 @@ void Reader::control(const ControlWord &word, const Token &token)
 {
     if (word.action == Action::Binary) {
         // Binary data belongs to pictures and objects, never to text.
-        if (token.hasParameter)
+        if (token.hasParameter && destination() == Destination::Picture)
+            tokens_.takeBytes(token.parameter, picture_.bytes, kMaxPictureBytes);
+        else if (token.hasParameter)
             tokens_.skipBytes(token.parameter);
         if (destination() == Destination::Text)
             skipFallback();
@@ -302,7 +406,7 @@ void Reader::control(const ControlWord &word, const Token &token)
     if (overflowDepth_ > 0 && word.kind != Kind::Symbol && word.action != Action::Unicode) {
         // Groups past the depth bound share their parent's state: they
         // change nothing, but a destination without text is still skipped.
-        if (word.kind == Kind::Destination && word.action == Action::Skip)
+        if (word.kind == Kind::Destination && (word.action == Action::Skip || word.action == Action::Picture))
             skipGroup();
         return;
     }
@@ -310,6 +414,11 @@ void Reader::control(const ControlWord &word, const Token &token)
     case Destination::Text: textControl(word, token); break;
     case Destination::FontTable: fontTableControl(word, token); break;
     case Destination::ColorTable: colorTableControl(word, token); break;
+    case Destination::Picture: pictureControl(word, token); break;
+    case Destination::PicturesOnly:
+        if (word.kind == Kind::Destination && (word.action == Action::Picture || word.action == Action::Skip))
+            enterDestination(word);
+        break;
     case Destination::UnicodePair:
         if (word.action == Action::UnicodePart)
             state().destination = Destination::Text;
@@ -321,10 +430,19 @@ void Reader::control(const ControlWord &word, const Token &token)
 void Reader::enterDestination(const ControlWord &word)
 {
     switch (word.action) {
-    case Action::FontTable: state().destination = Destination::FontTable; break;
+    case Action::FontTable:
+        state().destination = Destination::FontTable;
+        fontTableGiven_ = true;
+        tablesChanged();
+        break;
+    case Action::Picture:
+        state().destination = Destination::Picture;
+        picture_ = PictureState();
+        break;
     case Action::ColorTable: state().destination = Destination::ColorTable; break;
     case Action::Skip: skipGroup(); break;
     case Action::UnicodePair: state().destination = Destination::UnicodePair; break;
+    case Action::PicturesOnly: state().destination = Destination::PicturesOnly; break;
     default: break; // \fldrslt, \listtext and the like: document text as before
     }
 }
@@ -362,20 +480,51 @@ void Reader::textControl(const ControlWord &word, const Token &token)
     case Action::Unicode: addUnicode(p); break;
     case Action::UnicodeSkip: s.unicodeSkip = qBound(0, p, kMaxUnicodeSkip); break;
     case Action::HexByte: skipFallback(); break;
+    case Action::PageBreak:
+        if (!skipFallback())
+            pageBreak();
+        break;
     case Action::Plain: s.chars = CharState(); break;
     case Action::Font: s.chars.font = p; break;
     case Action::FontSize: s.chars.halfPoints = p > 0 ? qMin(p, kMaxHalfPoints) : 0; break;
     case Action::Bold: s.chars.bold = on; break;
     case Action::Italic: s.chars.italic = on; break;
-    case Action::Underline: s.chars.underline = on; break;
-    case Action::UnderlineNone: s.chars.underline = false; break;
+    case Action::Underline: s.chars.underline = on ? SingleUnderline : NoUnderline; break;
+    case Action::UnderlineKind: s.chars.underline = on ? word.character : char16_t(NoUnderline); break;
+    case Action::UnderlineNone: s.chars.underline = NoUnderline; break;
     case Action::Color: s.chars.color = colors_.at(p).isValid() ? p : 0; break;
-    case Action::ParagraphDefault: s.alignment = Left; break;
-    case Action::AlignLeft: s.alignment = Left; break;
-    case Action::AlignRight: s.alignment = Right; break;
-    case Action::AlignCenter: s.alignment = Center; break;
-    case Action::AlignJustify: s.alignment = Justify; break;
-    case Action::DefaultFont: fonts_.setDefaultFont(p); break;
+    case Action::Background: s.chars.background = colors_.at(p).isValid() ? p : 0; break;
+    case Action::Strike: s.chars.strike = on ? SingleStrike : NoStrike; break;
+    case Action::StrikeDouble: s.chars.strike = on ? DoubleStrike_ : NoStrike; break;
+    case Action::Superscript: s.chars.vertical = Superscript; break;
+    case Action::Subscript: s.chars.vertical = Subscript; break;
+    case Action::NoSuperSub: s.chars.vertical = Baseline; break;
+    case Action::RaiseBy: s.chars.vertical = on ? Superscript : Baseline; break;
+    case Action::LowerBy: s.chars.vertical = on ? Subscript : Baseline; break;
+    case Action::Hidden: s.chars.hidden = on; break;
+    case Action::ParagraphDefault: s.para = ParaState(); s.nextTabKind = LeftTab; break;
+    case Action::AlignLeft: s.para.alignment = Left; break;
+    case Action::AlignRight: s.para.alignment = Right; break;
+    case Action::AlignCenter: s.para.alignment = Center; break;
+    case Action::AlignJustify: s.para.alignment = Justify; break;
+    case Action::LeftIndent: s.para.leftIndent = qBound(-kMaxTwips, p, kMaxTwips); break;
+    case Action::RightIndent: s.para.rightIndent = qBound(-kMaxTwips, p, kMaxTwips); break;
+    case Action::FirstIndent: s.para.firstIndent = qBound(-kMaxTwips, p, kMaxTwips); break;
+    case Action::SpaceBefore: s.para.spaceBefore = qBound(0, p, kMaxTwips); break;
+    case Action::SpaceAfter: s.para.spaceAfter = qBound(0, p, kMaxTwips); break;
+    case Action::LineSpacing: s.para.lineSpacing = qBound(-kMaxTwips, p, kMaxTwips); break;
+    case Action::LineMultiple: s.para.lineMultiple = p != 0; break;
+    case Action::PageBreakBefore: s.para.pageBreakBefore = on; break;
+    case Action::TabKind: s.nextTabKind = word.character; break;
+    case Action::TabStop:
+        if (p > 0)
+            s.para.tabs = addTabStop(s.para.tabs, TabStop{qMin(p, kMaxTwips), s.nextTabKind});
+        s.nextTabKind = LeftTab;
+        break;
+    case Action::DefaultFont:
+        tablesChanged();
+        fonts_.setDefaultFont(p);
+        break;
     case Action::AnsiCodepage:
         if (p > 0) {
             fonts_.setDocumentCodepage(p);
@@ -412,7 +561,7 @@ void Reader::fontTableControl(const ControlWord &word, const Token &token)
 {
     if (!isTableValue(word, token))
         return;
-    formats_.clear();
+    tablesChanged();
     switch (word.action) {
     case Action::Unicode:
         fonts_.addNameChar(char16_t(token.parameter & 0xFFFF));
@@ -427,7 +576,7 @@ void Reader::fontTableControl(const ControlWord &word, const Token &token)
 
 void Reader::fontTableBytes(QByteArrayView bytes)
 {
-    formats_.clear();
+    tablesChanged();
     if (fallbackLeft_ > 0) {
         const qsizetype skipped = qMin<qsizetype>(fallbackLeft_, bytes.size());
         fallbackLeft_ -= int(skipped);
@@ -440,13 +589,97 @@ void Reader::colorTableControl(const ControlWord &word, const Token &token)
 {
     if (!isTableValue(word, token))
         return;
-    formats_.clear();
+    tablesChanged();
     switch (word.action) {
     case Action::Red: colors_.setRed(token.parameter); break;
     case Action::Green: colors_.setGreen(token.parameter); break;
     case Action::Blue: colors_.setBlue(token.parameter); break;
     default: break;
     }
+}
+
+// ---- Pictures ------------------------------------------------------------
+
+void Reader::pictureControl(const ControlWord &word, const Token &token)
+{
+    if (word.kind == Kind::Destination) {
+        if (word.action == Action::Skip || word.action == Action::Picture)
+            skipGroup();
+        return;
+    }
+    const int p = qBound(0, token.parameter, kMaxTwips * 100);
+    if (word.action == Action::PictureKind) {
+        picture_.kind = word.character;
+        return;
+    }
+    if (!token.hasParameter)
+        return;
+    switch (word.action) {
+    case Action::PictureWidth: picture_.width = p; break;
+    case Action::PictureHeight: picture_.height = p; break;
+    case Action::PictureGoalWidth: picture_.goalWidth = p; break;
+    case Action::PictureGoalHeight: picture_.goalHeight = p; break;
+    case Action::PictureScaleX: picture_.scaleX = qMin(p, 10000); break;
+    case Action::PictureScaleY: picture_.scaleY = qMin(p, 10000); break;
+    default: break;
+    }
+}
+
+// The picture's data as hex digits; white space and anything else between them is ignored.
+void Reader::pictureHex(QByteArrayView text)
+{
+    if (picture_.bytes.size() >= kMaxPictureBytes)
+        return;
+    for (const char c : text) {
+        int value;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else
+            continue;
+        if (picture_.highNibble < 0) {
+            picture_.highNibble = value;
+        } else {
+            picture_.bytes += char(picture_.highNibble * 16 + value);
+            picture_.highNibble = -1;
+        }
+    }
+}
+
+// PNG and JPEG pictures go into the document at the size the file gives
+// them; other kinds, which Qt cannot show, and data Qt cannot read are dropped.
+void Reader::finishPicture()
+{
+    PictureState picture = std::move(picture_);
+    picture_ = PictureState();
+    if (picture.kind == OtherPicture || picture.bytes.isEmpty() || picture.bytes.size() >= kMaxPictureBytes
+        || (destination() != Destination::Text && destination() != Destination::PicturesOnly))
+        return;
+    QBuffer buffer(&picture.bytes); // this thread's own; only the header is read
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader check(&buffer);
+    const QSize pixels = check.size();
+    if (!check.canRead() || pixels.isEmpty())
+        return;
+    if (skipFallback())
+        return;
+    Picture shown;
+    if (picture.goalWidth > 0 && picture.goalHeight > 0) {
+        shown.width = picture.goalWidth / kTwipsPerPixel * picture.scaleX / 100.0;
+        shown.height = picture.goalHeight / kTwipsPerPixel * picture.scaleY / 100.0;
+    } else if (picture.scaleX != 100 || picture.scaleY != 100) {
+        shown.width = pixels.width() * picture.scaleX / 100.0;
+        shown.height = pixels.height() * picture.scaleY / 100.0;
+    }
+    buffer.close();
+    shown.bytes = std::move(picture.bytes);
+    beginOutput();
+    flushRun();
+    addEdit(Edit::Picture, formatOf(runChars_), qsizetype(batch_.pictures.size()));
+    batch_.pictures.push_back(std::move(shown));
 }
 
 // ---- Document text -------------------------------------------------------
@@ -474,19 +707,38 @@ void Reader::addEdit(Edit::Kind kind, int value, qsizetype from, qsizetype lengt
 
 QTextCharFormat Reader::makeFormat(const CharState &chars) const
 {
+    // The file's default font and RTF's default size apply where the file
+    // has a font table; without one, the base format's.
     QTextCharFormat format = base_;
-    if (chars.font >= 0) {
-        const QString family = fonts_.family(chars.font);
-        if (!family.isEmpty())
-            format.setFontFamilies({family});
-    }
+    const QString family = fonts_.family(chars.font);
+    if (!family.isEmpty())
+        format.setFontFamilies({family});
     if (chars.halfPoints > 0)
         format.setFontPointSize(chars.halfPoints / 2.0);
+    else if (fontTableGiven_)
+        format.setFontPointSize(kRtfDefaultHalfPoints / 2.0);
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);
-    format.setFontUnderline(chars.underline);
+    static const QTextCharFormat::UnderlineStyle kUnderlines[] = {
+        QTextCharFormat::NoUnderline,      QTextCharFormat::SingleUnderline,  QTextCharFormat::SingleUnderline,
+        QTextCharFormat::DotLine,          QTextCharFormat::DashUnderline,    QTextCharFormat::DashDotLine,
+        QTextCharFormat::DashDotDotLine,   QTextCharFormat::WaveUnderline,    QTextCharFormat::SingleUnderline,
+        QTextCharFormat::SingleUnderline,
+    };
+    format.setUnderlineStyle(kUnderlines[chars.underline]);
+    if (chars.underline == DoubleUnderline || chars.underline == WordUnderline || chars.underline == ThickUnderline)
+        format.setProperty(UnderlineKindProperty, int(chars.underline));
     if (chars.color > 0)
         format.setForeground(colors_.at(chars.color));
+    if (chars.background > 0)
+        format.setBackground(colors_.at(chars.background));
+    if (chars.strike != NoStrike)
+        format.setFontStrikeOut(true);
+    if (chars.strike == DoubleStrike_)
+        format.setProperty(DoubleStrike, true);
+    if (chars.vertical != Baseline)
+        format.setVerticalAlignment(chars.vertical == Superscript ? QTextCharFormat::AlignSuperScript
+                                                                  : QTextCharFormat::AlignSubScript);
     return format;
 }
 
@@ -499,28 +751,46 @@ bool Reader::skipFallback()
     return true;
 }
 
+void Reader::switchRun(const CharState &chars)
+{
+    if (chars != runChars_) {
+        flushRun();
+        runChars_ = chars;
+    }
+}
+
 // Emits what earlier breaks left waiting, and starts a run in the current format.
 void Reader::beginOutput()
 {
-    if (state().chars != runChars_) {
-        flushRun();
-        runChars_ = state().chars;
-    }
-    if (pendingBreak_) {
+    const CharState &chars = state().chars;
+    if (pendingBreak_ || pendingCell_) {
         // Breaks go into the run's text: the new paragraph takes the format
         // of the one before, and the run's character format for its mark.
-        pendingBreak_ = false;
-        applyAlignment(pendingAlignment_);
-        flushBytes();
-        runText_ += QLatin1Char('\n');
-        breaksInserted_ = true;
+        // A paragraph mark and a cell's tab are shown even in hidden text.
+        CharState shown = chars;
+        shown.hidden = false;
+        switchRun(shown);
+        if (pendingBreak_) {
+            pendingBreak_ = false;
+            applyParagraph(pendingPara_);
+            flushBytes();
+            runText_ += QLatin1Char('\n');
+            breaksInserted_ = true;
+        }
+        if (pendingCell_) {
+            pendingCell_ = false;
+            flushBytes();
+            runText_ += QLatin1Char('\t');
+        }
     }
-    if (pendingCell_) {
-        pendingCell_ = false;
-        flushBytes();
-        runText_ += QLatin1Char('\t');
+    switchRun(chars);
+    if (!paragraphStarted_) {
+        paragraphStarted_ = true;
+        pageBreakHere_ = pageBreakNext_;
+        pageBreakNext_ = false;
     }
-    textAlignment_ = state().alignment;
+    textPara_ = state().para;
+    textPara_.pageBreakBefore |= pageBreakHere_;
     anyOutput_ = true;
 }
 
@@ -545,7 +815,7 @@ void Reader::addBytes(QByteArrayView bytes)
 bool Reader::extendsStretch() const
 {
     return stretchOpen_ && fallbackLeft_ == 0 && !pendingBreak_ && !pendingCell_
-        && stack_.back().chars == runChars_ && stack_.back().alignment == textAlignment_;
+        && stack_.back().chars == runChars_ && stack_.back().para == textPara_;
 }
 
 // Text bytes and hex bytes that follow in a glyph stretch change no state,
@@ -599,19 +869,110 @@ void Reader::addUnicode(int value)
 void Reader::paragraph()
 {
     pendingCell_ = false;
-    if (pendingBreak_)
-        beginOutput(); // the previous paragraph was empty
-    pendingAlignment_ = state().alignment;
+    if (pendingBreak_ || (!paragraphStarted_ && pageBreakNext_))
+        beginOutput(); // the previous paragraph was empty, or this one starts a page
+    pendingPara_ = state().para;
+    pendingPara_.pageBreakBefore |= pageBreakHere_;
     pendingBreak_ = true;
+    paragraphStarted_ = false;
+    pageBreakHere_ = false;
 }
 
-void Reader::applyAlignment(Alignment alignment)
+// \page ends the paragraph it is in, unless that has no text yet, and the
+// next one starts a page.
+void Reader::pageBreak()
 {
-    if (alignment == blockAlignment_)
+    if (paragraphStarted_)
+        paragraph();
+    pageBreakNext_ = true;
+}
+
+int Reader::addTabStop(int list, TabStop stop)
+{
+    std::vector<TabStop> stops = tabLists_[size_t(list)];
+    if (int(stops.size()) >= kMaxTabStops)
+        return list;
+    const auto at = std::find_if(stops.begin(), stops.end(),
+                                 [&](const TabStop &t) { return t.position >= stop.position; });
+    if (at != stops.end() && at->position == stop.position)
+        *at = stop;
+    else
+        stops.insert(at, stop);
+    QByteArray key;
+    for (const TabStop &t : stops)
+        key += QByteArray::number(t.position) + char('a' + t.kind);
+    const auto known = tabListNumbers_.constFind(key);
+    if (known != tabListNumbers_.constEnd())
+        return *known;
+    if (int(tabLists_.size()) >= kMaxTableEntries)
+        return list;
+    const int number = int(tabLists_.size());
+    tabLists_.push_back(std::move(stops));
+    tabListNumbers_.insert(key, number);
+    return number;
+}
+
+void Reader::applyParagraph(const ParaState &para)
+{
+    if (para == blockPara_)
         return;
     flushRun();
-    addEdit(Edit::Align, int(alignment));
-    blockAlignment_ = alignment;
+    addEdit(Edit::Paragraph, paragraphFormatOf(para));
+    blockPara_ = para;
+}
+
+int Reader::paragraphFormatOf(const ParaState &para)
+{
+    const auto it = paragraphFormats_.constFind(para);
+    if (it != paragraphFormats_.constEnd())
+        return *it;
+    if (nextParagraphFormat_ >= kMaxCachedFormats) {
+        paragraphFormats_.clear();
+        nextParagraphFormat_ = 0;
+    }
+    const int number = nextParagraphFormat_++;
+    paragraphFormats_.insert(para, number);
+    addEdit(Edit::DefineParagraph, number, qsizetype(batch_.paragraphs.size()));
+    batch_.paragraphs.push_back(makeParagraphFormat(para));
+    return number;
+}
+
+QTextBlockFormat Reader::makeParagraphFormat(const ParaState &para) const
+{
+    QTextBlockFormat format;
+    format.setAlignment(qtAlignment(para.alignment));
+    const auto pixels = [](int twips) { return twips / kTwipsPerPixel; };
+    if (para.leftIndent != 0)
+        format.setLeftMargin(pixels(para.leftIndent));
+    if (para.rightIndent != 0)
+        format.setRightMargin(pixels(para.rightIndent));
+    if (para.firstIndent != 0)
+        format.setTextIndent(pixels(para.firstIndent));
+    if (para.spaceBefore != 0)
+        format.setTopMargin(pixels(para.spaceBefore));
+    if (para.spaceAfter != 0)
+        format.setBottomMargin(pixels(para.spaceAfter));
+    if (para.lineSpacing != 0) {
+        if (para.lineMultiple)
+            format.setLineHeight(qAbs(para.lineSpacing) * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+        else if (para.lineSpacing > 0)
+            format.setLineHeight(pixels(para.lineSpacing), QTextBlockFormat::MinimumHeight);
+        else
+            format.setLineHeight(pixels(-para.lineSpacing), QTextBlockFormat::FixedHeight);
+    }
+    if (para.pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (para.tabs != 0) {
+        QList<QTextOption::Tab> tabs;
+        for (const TabStop &stop : tabLists_[size_t(para.tabs)]) {
+            static const QTextOption::TabType kTypes[] = {QTextOption::LeftTab, QTextOption::RightTab,
+                                                          QTextOption::CenterTab, QTextOption::DelimiterTab};
+            tabs.append(QTextOption::Tab(pixels(stop.position), kTypes[stop.kind],
+                                         stop.kind == DecimalTab ? QChar('.') : QChar()));
+        }
+        format.setTabPositions(tabs);
+    }
+    return format;
 }
 
 void Reader::flushBytes()
@@ -629,7 +990,7 @@ void Reader::flushRun()
     if (runEmpty())
         return;
     const int format = formatOf(runChars_);
-    addEdit(Edit::Text, format, runStart_, runText_.size() - runStart_);
+    addEdit(runChars_.hidden ? Edit::Hidden : Edit::Text, format, runStart_, runText_.size() - runStart_);
     runStart_ = runText_.size();
     if (runStart_ >= kBatchChars) {
         sink_.take(batch_);
@@ -647,9 +1008,9 @@ void Reader::finish()
     flushRun();
     if (atDocumentEnd_) {
         if (pendingBreak_)
-            applyAlignment(pendingAlignment_);
-        else if (anyOutput_ && (breaksInserted_ || textAlignment_ != Left))
-            applyAlignment(textAlignment_);
+            applyParagraph(pendingPara_);
+        else if (anyOutput_ && (breaksInserted_ || textPara_ != ParaState()))
+            applyParagraph(textPara_);
     } else if (breaksInserted_) {
         addEdit(Edit::HostFormat, 0);
     }
@@ -685,9 +1046,9 @@ void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFo
     EditApplier applier(cursor);
     if (mode == ReadMode::Auto)
         mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
-    if (mode == ReadMode::TwoThreads && readOnTwoThreads(applier, cursor, tokens, baseFormat))
-        return;
-    Reader(applier, cursor, tokens, baseFormat).run();
+    if (mode != ReadMode::TwoThreads || !readOnTwoThreads(applier, cursor, tokens, baseFormat))
+        Reader(applier, cursor, tokens, baseFormat).run();
+    applier.finish();
 }
 
 } // namespace

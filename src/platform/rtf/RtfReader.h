@@ -14,7 +14,8 @@ enum class ReadMode { Auto, OneThread, TwoThreads };
 constexpr qsizetype kTwoThreadsFrom = 512 * 1024; // bytes
 
 // Reads `data` (which begins with "{\rtf") at `cursor`, which must have no
-// selection. Text the file leaves unformatted takes `baseFormat`.
+// selection. Text takes `baseFormat` where the file says nothing else; where
+// it has a font table, its default font (\deff) and 12 points.
 void readRtf(QTextCursor &cursor, QByteArrayView data, const QTextCharFormat &baseFormat,
              ReadMode mode = ReadMode::Auto);
 

@@ -1,12 +1,12 @@
 #include "RtfTables.h"
 
 #include "RtfCodepages.h"
+#include "RtfFormats.h"
 
 namespace rtf {
 
 namespace {
 
-constexpr int kMaxFontNameLength = 256;
 constexpr int kSymbolCharset = 2;
 
 bool isGlyphFontName(const QString &name)
@@ -76,7 +76,7 @@ void FontTable::endFont()
     if (!font || font->nameDone)
         return;
     decodePendingName(*font);
-    font->name = font->name.trimmed();
+    font->name = normalFontName(font->name);
     font->nameDone = true;
 }
 
@@ -93,23 +93,33 @@ void FontTable::decodePendingName(Font &font)
     font.pendingName.clear();
 }
 
+const FontTable::Font *FontTable::shown(int number) const
+{
+    for (const int candidate : {number, defaultFont_}) {
+        const auto it = fonts_.constFind(candidate);
+        if (candidate >= 0 && it != fonts_.constEnd() && !it->name.isEmpty())
+            return &*it;
+    }
+    return nullptr;
+}
+
 int FontTable::codepageOf(int number) const
 {
-    const auto it = fonts_.constFind(number < 0 ? defaultFont_ : number);
-    if (it == fonts_.constEnd())
-        return documentCodepage_;
-    if (it->charset == kSymbolCharset || isGlyphFontName(it->name))
+    const Font *font = shown(number);
+    if (!font)
+        return baseIsGlyphFont_ ? kBytesAsGlyphs : documentCodepage_;
+    if (font->charset == kSymbolCharset || isGlyphFontName(font->name))
         return kBytesAsGlyphs;
-    if (it->codepage > 0)
-        return it->codepage;
-    const int codepage = codepageOfCharset(it->charset);
+    if (font->codepage > 0)
+        return font->codepage;
+    const int codepage = codepageOfCharset(font->charset);
     return codepage == kDocumentCodepage ? documentCodepage_ : codepage;
 }
 
 QString FontTable::family(int number) const
 {
-    const auto it = fonts_.constFind(number);
-    return it == fonts_.constEnd() ? QString() : it->name;
+    const Font *font = shown(number);
+    return font ? font->name : QString();
 }
 
 void ColorTable::set(int &component, int value)

@@ -33,12 +33,18 @@ public:
     void setDocumentCodepage(int codepage) { documentCodepage_ = codepage; }
     int documentCodepage() const { return documentCodepage_; }
     void setDefaultFont(int number) { defaultFont_ = number; }
+    // Text whose font is neither in the table nor the default one shows in
+    // the reader's base font, whose bytes are glyph codes or not.
+    void setBaseIsGlyphFont(bool glyphs) { baseIsGlyphFont_ = glyphs; }
 
-    // How the bytes of text in font `number` are decoded (kBytesAsGlyphs
-    // for the glyph font and symbol fonts); -1 means the default font.
-    int codepageOf(int number) const;
-    // The font's name; empty when the table has no such font.
+    // Font `number` as the text shows it: the table's entry, else the
+    // default font's (\deff), else the base font. Its name, empty for the
+    // base font; and how the bytes of its text are decoded (kBytesAsGlyphs
+    // for the glyph font and symbol fonts). -1 means the default font.
+    // Both follow the same entry, so bytes shown in the glyph font are glyph
+    // codes, and characters read back from a saved file come out the same.
     QString family(int number) const;
+    int codepageOf(int number) const;
 
 private:
     struct Font
@@ -50,6 +56,7 @@ private:
         bool nameDone = false;
     };
     Font *defining();
+    const Font *shown(int number) const;
     void decodePendingName(Font &font);
 
     ByteDecoder &decoder_;
@@ -57,6 +64,7 @@ private:
     int defining_ = -1;
     int defaultFont_ = -1;
     int documentCodepage_ = 1252;
+    bool baseIsGlyphFont_ = false;
 };
 
 class ColorTable

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -212,6 +213,17 @@ void Tokenizer::skipBytes(qint64 count)
     pos_ += qsizetype(inWindow);
     if (device_)
         skipPending_ += count - inWindow; // skipped as the window moves on
+}
+
+void Tokenizer::takeBytes(qint64 count, QByteArray &out, qsizetype limit)
+{
+    while (count > 0 && out.size() < limit && have(1)) {
+        const qsizetype n = qsizetype(std::min<qint64>({count, data_.size() - pos_, limit - out.size()}));
+        out.append(data_.data() + pos_, n);
+        pos_ += n;
+        count -= n;
+    }
+    skipBytes(count);
 }
 
 } // namespace rtf

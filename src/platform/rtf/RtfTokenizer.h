@@ -36,6 +36,9 @@ public:
     Token next();
     // Skips `count` bytes of binary data (\binN), or up to the end.
     void skipBytes(qint64 count);
+    // Takes `count` bytes of binary data (\binN), or up to the end, appending
+    // them to `out` while it holds fewer than `limit`; the rest is skipped.
+    void takeBytes(qint64 count, QByteArray &out, qsizetype limit);
     // Takes the Text and HexByte tokens that come next, up to the first
     // token of another kind or the window's edge, and appends their bytes
     // to `out`, each as the character of the same code. Glyph text is

@@ -1,15 +1,24 @@
 // Writes a document range as RTF that RichEdit, WordPad, Word and LibreOffice
 // read: a font table, a colour table when colours are used, and per run the
-// font, size, bold, italic, underline and colour; per paragraph its alignment.
+// font, size, bold, italic, underline kind, strikethrough, raised or lowered
+// text, text and background colour; hidden text and PNG or JPEG pictures;
+// per paragraph its alignment, indents, spacing, tab stops and page break.
 #include "Rtf.h"
 
 #include "Alignment.h"
+#include "RtfControlWords.h"
+#include "RtfFormats.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <charconv>
 #include <vector>
@@ -30,11 +39,44 @@ struct RunFormat
     int font = 0;
     int halfPoints = 24;
     int color = 0; // index in the colour table; 0 is automatic
+    int background = 0; // index in the colour table; 0 is none
+    char16_t underline = NoUnderline;
+    int strike = 0; // 1 single, 2 double
+    int vertical = 0; // 1 superscript, 2 subscript
     bool bold = false;
     bool italic = false;
-    bool underline = false;
     bool glyphFont = false;
+    // Not written as run properties: what an object character stands for.
+    bool hidden = false;
+    QString hiddenText;
+    QString picture; // the image resource's name
+    double pictureWidth = 0, pictureHeight = 0; // pixels; 0: the picture's own
+
+    bool sameProperties(const RunFormat &o) const
+    {
+        return font == o.font && halfPoints == o.halfPoints && color == o.color && background == o.background
+            && underline == o.underline && strike == o.strike && vertical == o.vertical && bold == o.bold
+            && italic == o.italic;
+    }
 };
+
+char16_t underlineKind(const QTextCharFormat &format)
+{
+    switch (format.underlineStyle()) {
+    case QTextCharFormat::NoUnderline: return NoUnderline;
+    case QTextCharFormat::DashUnderline: return DashUnderline;
+    case QTextCharFormat::DotLine: return DottedUnderline;
+    case QTextCharFormat::DashDotLine: return DashDotUnderline;
+    case QTextCharFormat::DashDotDotLine: return DashDotDotUnderline;
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline: return WaveUnderline;
+    default: {
+        const int kind = format.intProperty(UnderlineKindProperty);
+        return kind == DoubleUnderline || kind == WordUnderline || kind == ThickUnderline ? char16_t(kind)
+                                                                                         : char16_t(SingleUnderline);
+    }
+    }
+}
 
 // Resolves the character formats the range uses, in document order, and the
 // fonts and colours they need. Formats are resolved once per format index, so
@@ -86,12 +128,27 @@ RunFormat Formats::resolve(const QTextCharFormat &format)
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::Bold
                                                            : base.weight() >= QFont::Bold;
     run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : base.italic();
-    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle)
-            || format.hasProperty(QTextFormat::FontUnderline)
-        ? format.fontUnderline()
-        : base.underline();
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline))
+        run.underline = underlineKind(format);
+    else
+        run.underline = base.underline() ? SingleUnderline : NoUnderline;
+    if (format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : base.strikeOut())
+        run.strike = format.boolProperty(DoubleStrike) ? 2 : 1;
+    const QTextCharFormat::VerticalAlignment vertical = format.verticalAlignment();
+    run.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1 : vertical == QTextCharFormat::AlignSubScript ? 2 : 0;
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         run.color = colorIndex(format.foreground().color());
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        run.background = colorIndex(format.background().color());
+    if (format.objectType() == kHiddenTextObject) {
+        run.hidden = true;
+        run.hiddenText = format.stringProperty(HiddenText);
+    } else if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        run.picture = image.name();
+        run.pictureWidth = image.width();
+        run.pictureHeight = image.height();
+    }
     return run;
 }
 
@@ -177,6 +234,21 @@ public:
         bytes_ += QByteArray::number(value);
     }
     void text(QStringView text, bool glyphFont);
+    // Binary data as lines of hex digits, handed on as it fills.
+    void hex(QByteArrayView data)
+    {
+        static const char digits[] = "0123456789abcdef";
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            const uchar b = uchar(data[i]);
+            bytes_ += digits[b >> 4];
+            bytes_ += digits[b & 15];
+            if (i % 64 == 63)
+                bytes_ += "\r\n";
+            if (i % 65536 == 65535)
+                drain();
+        }
+        delimit_ = false;
+    }
 
     // Hands what is buffered to the device once a chunk has gathered.
     void drain()
@@ -210,11 +282,29 @@ private:
     bool ok_ = true;
 };
 
+// The windows-1252 byte of a character above 255, or 0 when it has none.
+// Readers that ignore \uN show this byte in its place.
+char cp1252Byte(char16_t c)
+{
+    static const char16_t kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    if (c <= 0xFF)
+        return 0;
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == c)
+            return char(0x80 + i);
+    }
+    return 0;
+}
+
 void Output::text(QStringView text, bool glyphFont)
 {
     // Written straight into the buffer, made large enough for the longest
-    // form of every character: "\u-32768?".
-    constexpr qsizetype kMaxBytesPerChar = 9;
+    // form of every character: "\u-32768\'hh".
+    constexpr qsizetype kMaxBytesPerChar = 12;
     static const char digits[] = "0123456789abcdef";
     const qsizetype used = bytes_.size();
     const qsizetype needed = used + text.size() * kMaxBytesPerChar;
@@ -252,10 +342,20 @@ void Output::text(QStringView text, bool glyphFont)
             delimit_ = false;
         } else {
             // Above 255, and codes 128-159 in a text font, where a byte
-            // would be read through windows-1252. RTF takes a signed 16-bit number.
+            // would be read through windows-1252. RTF takes a signed 16-bit
+            // number; the fallback for other readers is the windows-1252
+            // byte of the character where there is one.
             put("\\u");
             p = std::to_chars(p, begin + needed, int(qint16(c))).ptr;
-            *p++ = '?';
+            const char fallback = glyphFont ? 0 : cp1252Byte(c);
+            if (fallback) {
+                *p++ = '\\';
+                *p++ = '\'';
+                *p++ = digits[(uchar(fallback) >> 4) & 15];
+                *p++ = digits[uchar(fallback) & 15];
+            } else {
+                *p++ = '?';
+            }
             delimit_ = false;
         }
     }
@@ -270,9 +370,7 @@ void writeFontTable(Output &out, const QStringList &fonts)
         out.word("f", i);
         out.word("fnil");
         out.word("fcharset", isGlyphFont(fonts[i]) ? 2 : 0);
-        QString name = fonts[i];
-        name.remove(QLatin1Char(';'));
-        out.text(name, false);
+        out.text(normalFontName(fonts[i]), false);
         out.raw(";}");
     }
     out.raw("}\r\n");
@@ -302,11 +400,162 @@ void writeRunFormat(Output &out, const RunFormat &run, RunFormat &current, bool 
         out.word(run.bold ? "b" : "b0");
     if (run.italic != current.italic)
         out.word(run.italic ? "i" : "i0");
-    if (run.underline != current.underline)
-        out.word(run.underline ? "ul" : "ulnone");
+    if (run.underline != current.underline) {
+        static const char *const kUnderlines[] = {"ulnone", "ul",     "uldb",   "uld",  "uldash",
+                                                  "uldashd", "uldashdd", "ulwave", "ulw", "ulth"};
+        out.word(kUnderlines[run.underline]);
+    }
+    if (run.strike != current.strike) {
+        if (current.strike == 2)
+            out.word("striked0");
+        out.word(run.strike == 0 ? "strike0" : run.strike == 1 ? "strike" : "striked1");
+    }
+    if (run.vertical != current.vertical)
+        out.word(run.vertical == 0 ? "nosupersub" : run.vertical == 1 ? "super" : "sub");
     if (run.color != current.color)
         out.word("cf", run.color);
+    // \highlight is what RichEdit, Word and LibreOffice all read as a run's background.
+    if (run.background != current.background)
+        out.word("highlight", run.background);
     current = run;
+}
+
+// A picture as PNG or JPEG data; a picture held decoded is written as PNG.
+struct PictureData
+{
+    QByteArray bytes;
+    bool jpeg = false;
+    QSize pixels;
+};
+
+PictureData pictureData(const QTextDocument &document, const QString &name)
+{
+    PictureData data;
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
+    QImage image;
+    if (resource.userType() == QMetaType::QByteArray) {
+        data.bytes = resource.toByteArray();
+        QBuffer buffer(&data.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.format();
+        data.pixels = reader.size();
+        if ((format == "png" || format == "jpeg" || format == "jpg") && data.pixels.isValid()) {
+            data.jpeg = format != "png";
+            return data;
+        }
+        image = QImage::fromData(data.bytes);
+    } else if (resource.userType() == QMetaType::QImage) {
+        image = resource.value<QImage>();
+    } else if (resource.userType() == QMetaType::QPixmap) {
+        image = resource.value<QPixmap>().toImage();
+    }
+    data = PictureData();
+    if (image.isNull())
+        return data;
+    QBuffer buffer(&data.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    data.pixels = image.size();
+    return data;
+}
+
+void writePicture(Output &out, const QTextDocument &document, const RunFormat &run)
+{
+    const PictureData data = pictureData(document, run.picture);
+    if (data.bytes.isEmpty())
+        return;
+    const double width = run.pictureWidth > 0 ? run.pictureWidth : data.pixels.width();
+    const double height = run.pictureHeight > 0 ? run.pictureHeight : data.pixels.height();
+    out.raw("{");
+    out.word("pict");
+    out.word(data.jpeg ? "jpegblip" : "pngblip");
+    out.word("picw", data.pixels.width());
+    out.word("pich", data.pixels.height());
+    out.word("picwgoal", qRound(width * kTwipsPerPixel));
+    out.word("pichgoal", qRound(height * kTwipsPerPixel));
+    out.raw("\r\n");
+    out.hex(data.bytes);
+    out.raw("}");
+}
+
+// The paragraph properties written, in the file's units.
+struct ParagraphFormat
+{
+    int alignment = 0;
+    int leftIndent = 0, rightIndent = 0, firstIndent = 0;
+    int spaceBefore = 0, spaceAfter = 0;
+    int lineSpacing = 0;
+    bool lineMultiple = false;
+    bool pageBreakBefore = false;
+    QList<QTextOption::Tab> tabs;
+
+    bool operator==(const ParagraphFormat &o) const
+    {
+        return alignment == o.alignment && leftIndent == o.leftIndent && rightIndent == o.rightIndent
+            && firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter
+            && lineSpacing == o.lineSpacing && lineMultiple == o.lineMultiple
+            && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs;
+    }
+};
+
+int twips(double pixels) { return qRound(pixels * kTwipsPerPixel); }
+
+ParagraphFormat paragraphFormat(const QTextBlockFormat &block)
+{
+    ParagraphFormat p;
+    p.alignment = alignmentCode(block.alignment());
+    p.leftIndent = twips(block.leftMargin());
+    p.rightIndent = twips(block.rightMargin());
+    p.firstIndent = twips(block.textIndent());
+    p.spaceBefore = twips(block.topMargin());
+    p.spaceAfter = twips(block.bottomMargin());
+    switch (block.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (qRound(block.lineHeight()) != 100) {
+            p.lineSpacing = qRound(block.lineHeight() * 240 / 100);
+            p.lineMultiple = true;
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight: p.lineSpacing = twips(block.lineHeight()); break;
+    case QTextBlockFormat::FixedHeight: p.lineSpacing = -twips(block.lineHeight()); break;
+    default: break;
+    }
+    p.pageBreakBefore = block.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    p.tabs = block.tabPositions();
+    return p;
+}
+
+void writeParagraphFormat(Output &out, const ParagraphFormat &p)
+{
+    static const char *const kAlignments[] = {"ql", "qr", "qc", "qj"};
+    out.word("pard");
+    if (p.alignment != 0)
+        out.word(kAlignments[p.alignment]);
+    const auto value = [&](const char *name, int v) {
+        if (v != 0)
+            out.word(name, v);
+    };
+    value("li", p.leftIndent);
+    value("ri", p.rightIndent);
+    value("fi", p.firstIndent);
+    value("sb", p.spaceBefore);
+    value("sa", p.spaceAfter);
+    if (p.lineSpacing != 0) {
+        out.word("sl", p.lineSpacing);
+        out.word("slmult", p.lineMultiple ? 1 : 0);
+    }
+    if (p.pageBreakBefore)
+        out.word("pagebb");
+    for (const QTextOption::Tab &tab : p.tabs) {
+        if (tab.type == QTextOption::RightTab)
+            out.word("tqr");
+        else if (tab.type == QTextOption::CenterTab)
+            out.word("tqc");
+        else if (tab.type == QTextOption::DelimiterTab)
+            out.word("tqdec");
+        out.word("tx", twips(tab.position));
+    }
 }
 
 void write(Output &out, const QTextDocument &document, int from, int to)
@@ -333,25 +582,48 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     // the final \par as the end of the last paragraph, not as a new one.
     RunFormat current;
     bool firstRun = true;
-    int alignment = -1;
+    ParagraphFormat written;
+    bool firstParagraph = true;
+    int writtenIndex = -1; // paragraphs of one format index need no second look
     const auto paragraph = [&](const QTextBlock &block) {
-        const int code = alignmentCode(block.blockFormat().alignment());
-        if (code == alignment)
+        const int index = block.blockFormatIndex();
+        if (!firstParagraph && index == writtenIndex)
             return;
-        static const char *const kAlignments[] = {"ql", "qr", "qc", "qj"};
-        out.word("pard");
-        if (code != 0)
-            out.word(kAlignments[code]);
-        alignment = code;
+        writtenIndex = index;
+        const ParagraphFormat format = paragraphFormat(block.blockFormat());
+        if (!firstParagraph && format == written)
+            return;
+        writeParagraphFormat(out, format);
+        written = format;
+        firstParagraph = false;
     };
     const auto piece = [&](const Piece &piece) {
         const RunFormat &run = formats.of(piece.formatIndex);
-        writeRunFormat(out, run, current, firstRun);
+        if (firstRun || !run.sameProperties(current))
+            writeRunFormat(out, run, current, firstRun);
         firstRun = false;
         if (!piece.fragment.isValid())
             return;
         const QString text = piece.fragment.text();
-        out.text(QStringView(text).sliced(piece.offset, piece.length), run.glyphFont);
+        const QStringView part = QStringView(text).sliced(piece.offset, piece.length);
+        if (run.hidden || !run.picture.isEmpty()) {
+            // Each object character of the piece is one hidden run or one picture.
+            for (const QChar ch : part) {
+                if (ch != QChar::ObjectReplacementCharacter) {
+                    out.text(QStringView(&ch, 1), run.glyphFont);
+                } else if (run.hidden) {
+                    out.raw("{");
+                    out.word("v");
+                    out.text(run.hiddenText, run.glyphFont);
+                    out.raw("}");
+                } else {
+                    writePicture(out, document, run);
+                }
+                out.drain();
+            }
+            return;
+        }
+        out.text(part, run.glyphFont);
     };
     const auto paragraphEnd = [&] {
         out.word("par");
