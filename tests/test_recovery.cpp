@@ -11,7 +11,9 @@
 #include "frmMain.h"
 #include "rtf/Rtf.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -134,6 +136,7 @@ class RecoveryTest : public QObject
 private slots:
     void snapshotFollowsEditsBetweenSlices_data();
     void snapshotFollowsEditsBetweenSlices();
+    void snapshotKeepsPicturesAndHiddenText();
     void copyFileRoundTrip();
     void damagedCopyFiles_data();
     void damagedCopyFiles();
@@ -213,6 +216,27 @@ void RecoveryTest::snapshotFollowsEditsBetweenSlices()
     const std::unique_ptr<DocumentSnapshot> snapshot = reader.take();
     QCOMPARE(rebuiltRtf(*snapshot), rtfOf(document));
     QCOMPARE(snapshot->text.size(), document.characterCount());
+}
+
+// What a document holds beyond text and formats (a picture's data is a
+// resource of its document) must reach the copy too.
+void RecoveryTest::snapshotKeepsPicturesAndHiddenText()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&png, "PNG"));
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before "
+                           "{\\pict\\pngblip\\picwgoal90\\pichgoal60 " + png.data().toHex() + "}"
+                           " after {\\v hidden words} end\\par}";
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    rtf::insertRtf(cursor, rtf, QTextCharFormat());
+    const QByteArray original = rtfOf(document);
+    QVERIFY(original.contains("\\pngblip"));
+    QVERIFY(original.contains("hidden words"));
+    QCOMPARE(rebuiltRtf(*takeSnapshot(document)), original);
 }
 
 void RecoveryTest::copyFileRoundTrip()

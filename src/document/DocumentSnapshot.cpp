@@ -83,6 +83,15 @@ bool SnapshotReader::step(qint64 budgetNs)
         done_ = true;
         snapshot_->formats = document_->allFormats();
         snapshot_->defaultFont = document_->defaultFont();
+        snapshot_->images.clear();
+        for (const QTextFormat &format : std::as_const(snapshot_->formats)) {
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant data = document_->resource(QTextDocument::ImageResource, name);
+            if (data.isValid())
+                snapshot_->images.append({name, data});
+        }
     }
     return true;
 }
@@ -99,6 +108,8 @@ bool rebuildDocument(const DocumentSnapshot &snapshot, QTextDocument &target, co
 {
     target.setUndoRedoEnabled(false);
     target.setDefaultFont(snapshot.defaultFont);
+    for (const auto &[name, data] : snapshot.images)
+        target.addResource(QTextDocument::ImageResource, name, data);
     const auto format = [&](int index) {
         return index >= 0 && index < snapshot.formats.size() ? snapshot.formats.at(index) : QTextFormat();
     };

@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QUrl>
+#include <QVariant>
 
 #include <atomic>
 #include <memory>
@@ -35,6 +37,9 @@ struct DocumentSnapshot
     QString text; // the document's text; each paragraph is followed by one separator
     QList<QTextFormat> formats;
     QFont defaultFont;
+    // Pictures are resources of their document, not formats: their data
+    // (implicitly shared, read-only here) by resource name.
+    QList<QPair<QUrl, QVariant>> images;
     std::vector<Paragraph> paragraphs;
     std::vector<Run> runs;
 };
