@@ -114,6 +114,18 @@ private slots:
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("letter.one.txt"))));
     }
 
+    // Hidden text and pictures are no text of the page: they stand in the
+    // document as object characters, which a text file must not carry.
+    void textLeavesOutHiddenTextAndPictures()
+    {
+        const QString input = dir_.filePath(QStringLiteral("objects.TLO"));
+        writeFile(input, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 seen{\\v unseen} "
+                         "{\\pict\\pngblip\\picwgoal90\\pichgoal60 00} too\\par}");
+        const Run run = runTulivo({QStringLiteral("--convert-to"), QStringLiteral("txt"), input});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(readAll(dir_.filePath(QStringLiteral("objects.txt"))), QByteArray("seen  too"));
+    }
+
     void unreadableFileIsReportedAndTheOthersConverted()
     {
         const QString second = dir_.filePath(QStringLiteral("second.TLO"));

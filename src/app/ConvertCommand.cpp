@@ -1,6 +1,7 @@
 // Headless conversion of document files: the same loading, saving and
 // printing code as a document window, without any window on screen.
 #include "ConvertCommand.h"
+#include "SaveFileCommit.h"
 
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
@@ -138,8 +139,9 @@ bool writeText(const RichTextBox &box, const QString &target, QString *error)
         *error = file.errorString();
         return false;
     }
-    const QByteArray utf8 = box.Text().toUtf8();
-    if (file.write(utf8) != utf8.size() || !file.commit()) {
+    // Hidden text and pictures stand in the document as object characters.
+    const QByteArray utf8 = box.Text().remove(QChar::ObjectReplacementCharacter).toUtf8();
+    if (file.write(utf8) != utf8.size() || !commitWhole(file)) {
         *error = file.errorString();
         return false;
     }

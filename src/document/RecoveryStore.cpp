@@ -1,4 +1,5 @@
 #include "RecoveryStore.h"
+#include "SaveFileCommit.h"
 
 #include "DocumentSnapshot.h"
 #include "rtf/Rtf.h"
@@ -86,7 +87,7 @@ bool writeCopy(const QString &file, const RecoveryCopy &header, const DocumentSn
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return commitWhole(out);
 }
 } // namespace
 

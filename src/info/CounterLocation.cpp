@@ -1,4 +1,5 @@
 #include "CounterLocation.h"
+#include "SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,8 +25,11 @@ bool copySeed(const QString &seed, const QString &target)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(bytes);
-    return out.commit();
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return commitWhole(out);
 }
 
 QString firstExisting(const QStringList &files)

@@ -1,4 +1,5 @@
 #include "HelpPage.h"
+#include "SaveFileCommit.h"
 
 #include "Interaction.h"
 #include "Resources.h"
@@ -77,7 +78,7 @@ QString writeHelpPage(QString *error)
     if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
         QFile::remove(path);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !commitWhole(out)) {
         fail(error, QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
         return QString();
     }

@@ -3,6 +3,7 @@
 
 #include "InPlaceWrite.h"
 #include "RichTextBoxLoad.h"
+#include "SaveFileCommit.h"
 #include "rtf/Rtf.h"
 
 #include <QDir>
@@ -74,9 +75,7 @@ bool RichTextBox::SaveFile(const QString &path, QString *error) const
         // No file can be made beside it, but the file itself may take the
         // new content, as in a folder that is closed to new files.
         reason = info.isFile() ? writeInPlace(path, writeDocument) : file.errorString();
-    } else if (!writeDocument(file) || !file.flush() || !file.commit()) {
-        // commit() alone lets a failing final write of the buffer pass, so a
-        // small document on a full disk would be cut short and called saved.
+    } else if (!writeDocument(file) || !commitWhole(file)) {
         reason = file.errorString();
     }
     if (reason.isEmpty())
