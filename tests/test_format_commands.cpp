@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -173,6 +175,7 @@ private slots:
     void copyPasteAcrossDocuments_data();
     void copyPasteAcrossDocuments();
     void clipboardCarriesRichTextType();
+    void copyPasteKeepsPicturesAndHiddenText();
     void cutAndCopyWithEmptySelection();
     void pasteWithoutText();
     void pastePlainTextTakesBaseFormat();
@@ -604,6 +607,32 @@ void FormatCommandsTest::clipboardCarriesRichTextType()
     trigger(f.frame.menuItem("paste"));
     QCOMPARE(doc->T1->Text(), QString("rich"));
     QVERIFY(formatAt(doc->T1, 0).fontItalic());
+}
+
+// A picture's data is a resource of its document and hidden text a format
+// of an object character: both must travel with the RTF to another window.
+void FormatCommandsTest::copyPasteKeepsPicturesAndHiddenText()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&png, "PNG"));
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before "
+                           "{\\pict\\pngblip\\picwgoal90\\pichgoal60 " + png.data().toHex() + "}"
+                           " after {\\v hidden words} end\\par}";
+    Frame f;
+    Form1 *from = f.newDocument();
+    from->T1->setSelRTF(QString::fromLatin1(rtf));
+    from->T1->selectAll();
+    const QString copied = from->T1->SelRTF();
+    QVERIFY(copied.contains(QLatin1String("\\pngblip")));
+    QVERIFY(copied.contains(QLatin1String("hidden words")));
+    trigger(f.frame.menuItem("copy"));
+    Form1 *to = f.newDocument();
+    trigger(f.frame.menuItem("paste"));
+    to->T1->selectAll();
+    QCOMPARE(to->T1->SelRTF(), copied);
 }
 
 void FormatCommandsTest::cutAndCopyWithEmptySelection()
