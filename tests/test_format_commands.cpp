@@ -12,9 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
-#include <QImage>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -613,14 +611,7 @@ void FormatCommandsTest::clipboardCarriesRichTextType()
 // of an object character: both must travel with the RTF to another window.
 void FormatCommandsTest::copyPasteKeepsPicturesAndHiddenText()
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    QVERIFY(image.save(&png, "PNG"));
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before "
-                           "{\\pict\\pngblip\\picwgoal90\\pichgoal60 " + png.data().toHex() + "}"
-                           " after {\\v hidden words} end\\par}";
+    const QByteArray rtf = rtfWithPictureAndHiddenText();
     Frame f;
     Form1 *from = f.newDocument();
     from->T1->setSelRTF(QString::fromLatin1(rtf));

@@ -11,9 +11,7 @@
 #include "frmMain.h"
 #include "rtf/Rtf.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,14 +220,7 @@ void RecoveryTest::snapshotFollowsEditsBetweenSlices()
 // resource of its document) must reach the copy too.
 void RecoveryTest::snapshotKeepsPicturesAndHiddenText()
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    QVERIFY(image.save(&png, "PNG"));
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before "
-                           "{\\pict\\pngblip\\picwgoal90\\pichgoal60 " + png.data().toHex() + "}"
-                           " after {\\v hidden words} end\\par}";
+    const QByteArray rtf = rtfWithPictureAndHiddenText();
     QTextDocument document;
     QTextCursor cursor(&document);
     rtf::insertRtf(cursor, rtf, QTextCharFormat());

@@ -1,5 +1,7 @@
 #pragma once
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QFile>
 #include <QString>
 #include <QtTest>
@@ -24,6 +26,20 @@ inline void writeFileBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A small RTF document with a PNG picture and hidden text between plain
+// words: what a document holds beyond text and formats.
+inline QByteArray rtfWithPictureAndHiddenText()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "PNG");
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before "
+           "{\\pict\\pngblip\\picwgoal90\\pichgoal60 " + png.data().toHex() + "}"
+           " after {\\v hidden words} end\\par}";
 }
 
 // Limits how large a file this process may write while it lives, so a save
