@@ -102,6 +102,8 @@ private slots:
     void arrangeIconsLinesThemUp_data();
     void arrangeIconsLinesThemUp();
     void menuStateFollowsActiveChild();
+    void clockShowsNoSecondsItCannotKeep_data();
+    void clockShowsNoSecondsItCannotKeep();
     void barsToggle_data();
     void barsToggle();
     void exitProgram_data();
@@ -600,6 +602,29 @@ void WindowCommandsTest::aboutBoxKeepsItsSize()
     QCOMPARE(box->minimumSize(), size);
     QCOMPARE(box->maximumSize(), size);
     QCOMPARE(scripted.shown.size(), 0);
+}
+
+// The time panel is refreshed once a minute, so a format with seconds (the
+// C locale's short one) would show a stopped clock.
+void WindowCommandsTest::clockShowsNoSecondsItCannotKeep_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("English (United States)") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Malayalam (India)") << QLocale(QLocale::Malayalam, QLocale::India);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void WindowCommandsTest::clockShowsNoSecondsItCannotKeep()
+{
+    QFETCH(QLocale, locale);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    StatusBar bar;
+    QLocale::setDefault(previous);
+    const QTime shown = locale.toTime(bar.timePanel()->text(), minuteFormat(locale));
+    QVERIFY2(shown.isValid(), qPrintable(bar.timePanel()->text()));
+    QCOMPARE(shown.second(), 0);
 }
 
 QTEST_MAIN(WindowCommandsTest)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
 
 StatusBar::StatusBar(QWidget *parent)
@@ -30,12 +31,21 @@ void StatusBar::setSimpleText(const QString &text)
     status_->setText(text.isEmpty() ? QStringLiteral("Status") : text);
 }
 
+QString minuteFormat(const QLocale &locale)
+{
+    // Some short formats (the C locale's) carry seconds, which a clock
+    // refreshed once a minute cannot keep.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    return format;
+}
+
 void StatusBar::refreshClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     date_->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    time_->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    time_->setText(locale.toString(now.time(), minuteFormat(locale)));
     // The panels show minutes: wake up once a minute, just after it turns.
     const int intoMinute = now.time().second() * 1000 + now.time().msec();
     clock_->start(60000 - intoMinute + 50);

@@ -2,7 +2,11 @@
 #include <QStatusBar>
 
 class QLabel;
+class QLocale;
 class QTimer;
+
+// The locale's short time format without seconds.
+QString minuteFormat(const QLocale &locale);
 
 // The frame's status bar: a stretching first panel, the date and the time.
 // The first panel shows the simple text, the program's status message,
