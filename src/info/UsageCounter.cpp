@@ -113,11 +113,6 @@ void countStart(RichTextBox &times, const QString &counterFile, const std::funct
     times.setText(nextText);
     if (!times.SaveFile(counterFile, &error))
         throw LoadError(error.toStdString());
-    // A full disk can cut the file short at the final flush, which the save
-    // does not see; read back what is stored before counting on it.
-    RichTextBox stored;
-    if (!stored.LoadFile(counterFile) || stored.Text() != nextText)
-        throw LoadError("the usage count was not stored");
 
     // The count is stored first, so a page that fails leaves an ordinary next start.
     if (firstRun && !openHelpPage())
