@@ -16,9 +16,9 @@ picture in a colour, so every edge is smooth.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_file import encode_png
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -56,18 +56,11 @@ class Picture:
                 p[k] = p[k] * (1.0 - a) + c[k] * a
 
     def png(self):
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
+        def row(y):
+            line = self.px[y * self.w:(y + 1) * self.w]
+            return bytes(max(0, min(255, int(round(v)))) for pixel in line for v in pixel)
 
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)  # filter: none
-            for x in range(self.w):
-                raw.extend(max(0, min(255, int(round(v)))) for v in self.px[y * self.w + x])
-        header = struct.pack('>IIBBBBB', self.w, self.h, 8, 2, 0, 0, 0)  # 8-bit RGB
-        return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
-                + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
+        return encode_png(self.w, self.h, (row(y) for y in range(self.h)), alpha=False)
 
 
 class Mask:

@@ -12,9 +12,9 @@ OUTPUT_DIR/hicolor/ for installing.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_file import encode_png
 
 CLEAR = (0, 0, 0, 0)
 
@@ -44,18 +44,8 @@ PALETTE = {
 # PNG output
 
 def png_bytes(canvas):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = bytearray()
-    for y in range(canvas.h):
-        raw.append(0)  # filter: none
-        for x in range(canvas.w):
-            raw.extend(canvas.px[y][x])
-    header = struct.pack('>IIBBBBB', canvas.w, canvas.h, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
-            + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
+    return encode_png(canvas.w, canvas.h,
+                      (bytes(v for pixel in row for v in pixel) for row in canvas.px), alpha=True)
 
 
 # --------------------------------------------------------------------------
