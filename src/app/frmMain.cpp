@@ -9,6 +9,7 @@
 #include "MenuTable.h"
 #include "RichTextBox.h"
 #include "Resources.h"
+#include "ScreenPlacement.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "Twips.h"
@@ -18,12 +19,10 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -69,11 +68,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     // Restored, the frame's client area is 5400 x 4395 twips, centred.
     resize(twipsSize(5400, 4395));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area(QPoint(), size());
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    centreOnScreen(this);
     startRecovery();
 }
 

@@ -1,12 +1,12 @@
 #include "Form2.h"
 
 #include "GlyphFont.h"
+#include "InfoLook.h"
 #include "Resources.h"
+#include "ScreenPlacement.h"
 #include "Twips.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace {
 // The message in glyph codes, which the font draws as Malayalam letters;
@@ -14,7 +14,6 @@ namespace {
 const char *const messageLines = "\\µn. Xm¦Ä¡v Cu t{]mKmw D]tbmKn¨Xv\n"
                                  "\\n§fpsS klIcWØn\\v \\µn";
 
-const QColor orange(0xFF, 0x80, 0x00);
 } // namespace
 
 Form2::Form2(const QString &countText, QWidget *parent)
@@ -27,15 +26,8 @@ Form2::Form2(const QString &countText, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
     setWindowTitle(QStringLiteral("You Have Used This Program ") + countText + QStringLiteral(" Times"));
     setFixedSize(twipsSize(5550, 2550));
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area = rect();
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    paintBlack(this);
+    centreOnScreen(this);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -48,7 +40,7 @@ Form2::Form2(const QString &countText, QWidget *parent)
     QPalette colours = Text1->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::Base, Qt::black);
-        colours.setColor(group, QPalette::Text, orange);
+        colours.setColor(group, QPalette::Text, infoOrange());
     }
     Text1->setPalette(colours);
     Text1->setPlainText(QString::fromUtf8(messageLines));

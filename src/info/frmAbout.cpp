@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "GlyphFont.h"
+#include "InfoLook.h"
 #include "Interaction.h"
 #include "Resources.h"
 #include "Twips.h"
@@ -15,8 +16,6 @@
 #include <QStandardPaths>
 
 namespace {
-const QColor orange(0xFF, 0x80, 0x00);
-
 // Largest value read; a larger one counts as missing.
 constexpr std::size_t valueCapacity = 1024;
 
@@ -30,20 +29,6 @@ const char *const productCaption = "tulivo";
 const char *const editionCaption = "pati";
 const char *const okCaption = "sari";
 const char *const sysInfoCaption = "vivaram";
-
-// A transparent orange label at its place, sized to its text.
-QLabel *orangeLabel(QWidget *parent, const char *name, const QString &text, const QFont &font, QPoint twipsAt)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, orange);
-    label->setPalette(p);
-    label->move(twipsToPixels(twipsAt.x()), twipsToPixels(twipsAt.y()));
-    label->adjustSize();
-    return label;
-}
 
 QPushButton *glyphButton(QWidget *parent, const char *name, const char *caption, const QString &tip, QRect twips)
 {
@@ -65,10 +50,7 @@ frmAbout::frmAbout(Registry &registry, QWidget *parent) : QWidget(parent), regis
     setWindowTitle(QStringLiteral("Moravel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tulivo.png")));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    paintBlack(this);
     setFixedSize(twipsSize(4785, 1965));
     logo_ = QPixmap(QStringLiteral(":/pictures/logo.png"));
 

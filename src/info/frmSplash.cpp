@@ -1,29 +1,16 @@
 #include "frmSplash.h"
 
 #include "GlyphFont.h"
+#include "InfoLook.h"
+#include "ScreenPlacement.h"
 #include "Twips.h"
 #include "Resources.h"
 #include "frmMain.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
-QLabel *orangeLabel(QWidget *parent, const char *name, const QString &text, double points, QPoint twipsAt)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(layoutFont(QStringLiteral("Times New Roman"), points, true));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0xFF, 0x80, 0x00));
-    label->setPalette(p);
-    label->move(twipsToPixels(twipsAt.x()), twipsToPixels(twipsAt.y()));
-    label->adjustSize();
-    return label;
-}
-
 // A borderless picture box at its place, as large as its bitmap: the
 // pictures keep their pixels whatever the screen's DPI.
 QLabel *pictureBox(QWidget *parent, const char *name, QPoint twipsAt, const QString &picture)
@@ -44,23 +31,16 @@ frmSplash::frmSplash(QWidget *parent)
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Tulivo"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    paintBlack(this);
     setFixedSize(twipsSize(7380, 4245));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area = rect();
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    centreOnScreen(this);
 
     // The title artwork reaches past the bottom edge; the window cuts it off.
     Picture3 = pictureBox(this, "Picture3", QPoint(120, 120), QStringLiteral(":/pictures/face.png"));
     Picture1 = pictureBox(this, "Picture1", QPoint(3600, 1440), QStringLiteral(":/pictures/logo.png"));
     Picture2 = pictureBox(this, "Picture2", QPoint(480, 2280), QStringLiteral(":/pictures/title.png"));
-    Label2 = orangeLabel(this, "Label2", QStringLiteral("3.0"), 15.75, QPoint(6720, 240));
-    Label1 = orangeLabel(this, "Label1", QStringLiteral("Windows 98,XP"), 9.75, QPoint(5880, 720));
+    Label2 = orangeLabel(this, "Label2", QStringLiteral("3.0"), layoutFont(QStringLiteral("Times New Roman"), 15.75, true), QPoint(6720, 240));
+    Label1 = orangeLabel(this, "Label1", QStringLiteral("Windows 98,XP"), layoutFont(QStringLiteral("Times New Roman"), 9.75, true), QPoint(5880, 720));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
