@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 #include <future>
 
@@ -41,6 +43,58 @@ QByteArray sendRaw(const QString &server, const QByteArray &bytes)
         reply += socket.readAll();
     return reply + socket.readAll();
 }
+// A later start played by the test: sends a good list, reads the answer,
+// then does what `after` says: "confirm", "confirm in pieces", "hang up",
+// "stay silent" (until the program drops it), "garbage".
+QByteArray scriptedSender(const QString &server, const QStringList &paths, const QString &after)
+{
+    QLocalSocket socket;
+    socket.connectToServer(server);
+    if (!socket.waitForConnected(10000))
+        return "no connection";
+    socket.write(*encodeFileList(paths));
+    socket.waitForBytesWritten(10000);
+    QByteArray reply;
+    while (reply.size() < 2 && socket.waitForReadyRead(10000))
+        reply += socket.read(2 - reply.size());
+    const auto send = [&](const QByteArray &bytes) {
+        socket.write(bytes);
+        socket.waitForBytesWritten(10000);
+    };
+    if (after == QLatin1String("confirm")) {
+        send("GO");
+    } else if (after == QLatin1String("confirm in pieces")) {
+        send("G");
+        QThread::msleep(200);
+        send("O");
+    } else if (after == QLatin1String("garbage")) {
+        send("NO");
+    } else if (after == QLatin1String("stay silent")) {
+        // The program hangs up on a peer that keeps it waiting.
+        while (socket.state() == QLocalSocket::ConnectedState)
+            socket.waitForReadyRead(20000);
+        return reply;
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(10000);
+    return reply;
+}
+
+// Runs `job` beside the test's event loop and keeps the loop turning
+// `settleMs` longer, so what the program does late is seen too.
+template<typename Job>
+auto besideEventLoop(Job job, int settleMs = 300)
+{
+    auto running = std::async(std::launch::async, job);
+    while (running.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < settleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return running.get();
+}
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -51,6 +105,10 @@ private slots:
     void decode();
     void encodeKeepsWithinLimits();
     void handOverReachesRunningProgram();
+    void listenerOpensOnlyWhatTheSenderConfirms_data();
+    void listenerOpensOnlyWhatTheSenderConfirms();
+    void senderConfirmsOnlyInTime_data();
+    void senderConfirmsOnlyInTime();
     void badPeersChangeNothing_data();
     void badPeersChangeNothing();
     void nobodyListening();
@@ -141,6 +199,87 @@ void SingleInstanceTest::handOverReachesRunningProgram()
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
     QCOMPARE(received.at(0).at(0).toStringList(), files);
     QVERIFY(later.get());
+}
+
+void SingleInstanceTest::listenerOpensOnlyWhatTheSenderConfirms_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("confirms") << "confirm" << 1;
+    QTest::newRow("confirms a byte at a time") << "confirm in pieces" << 1;
+    QTest::newRow("hangs up without confirming") << "hang up" << 0;
+    QTest::newRow("never confirms, stays connected") << "stay silent" << 0;
+    QTest::newRow("answers with garbage") << "garbage" << 0;
+}
+
+// The running program acts on a list only once the later start has said it
+// is still waiting: a start that gave up opens the files itself.
+void SingleInstanceTest::listenerOpensOnlyWhatTheSenderConfirms()
+{
+    QFETCH(QString, after);
+    QFETCH(int, opened);
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    SingleInstance running(server);
+    QVERIFY(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    const QStringList files{"/tmp/one.TLO"};
+    const QByteArray reply = besideEventLoop([&] { return scriptedSender(server, files, after); });
+    QCOMPARE(reply, QByteArray("OK"));
+    QCOMPARE(received.size(), opened);
+    if (opened)
+        QCOMPARE(received.at(0).at(0).toStringList(), files);
+}
+
+void SingleInstanceTest::senderConfirmsOnlyInTime_data()
+{
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("answer in time") << 0 << QByteArray("OK") << true;
+    QTest::newRow("answer a byte at a time") << -1 << QByteArray("OK") << true;
+    QTest::newRow("answer after the deadline") << HandOverLimits::answerMs + 500 << QByteArray("OK") << false;
+    QTest::newRow("wrong answer") << 0 << QByteArray("NO") << false;
+}
+
+// A running program played by the test: the later start confirms an answer
+// that came in time, and runs by itself, unconfirmed, when it came late.
+void SingleInstanceTest::senderConfirmsOnlyInTime()
+{
+    QFETCH(int, answerAfterMs);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, handedOver);
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    QLocalServer listener;
+    QVERIFY(listener.listen(server));
+    auto later = std::async(std::launch::async, [&] { return SingleInstance(server).handOver({"/a.TLO"}); });
+    QVERIFY(listener.waitForNewConnection(10000));
+    QLocalSocket *peer = listener.nextPendingConnection();
+    const QByteArray list = *encodeFileList({"/a.TLO"});
+    QByteArray got;
+    while (got.size() < list.size() && peer->waitForReadyRead(10000))
+        got += peer->readAll();
+    QCOMPARE(got, list);
+    if (answerAfterMs > 0)
+        QTest::qSleep(answerAfterMs);
+    if (answerAfterMs < 0) {
+        peer->write(answer.left(1));
+        peer->waitForBytesWritten(10000);
+        QTest::qSleep(100);
+        peer->write(answer.mid(1));
+    } else {
+        peer->write(answer);
+    }
+    peer->waitForBytesWritten(10000);
+    QCOMPARE(later.get(), handedOver);
+    // What the later start sent after the answer, up to its hang-up.
+    QByteArray confirmation;
+    while (peer->state() == QLocalSocket::ConnectedState && peer->waitForReadyRead(10000))
+        confirmation += peer->readAll();
+    confirmation += peer->readAll();
+    QCOMPARE(confirmation, handedOver ? QByteArray("GO") : QByteArray());
 }
 
 void SingleInstanceTest::badPeersChangeNothing_data()

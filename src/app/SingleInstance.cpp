@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "HandOverProtocol.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <memory>
+
 #ifdef _WIN32
 #include <QProcessEnvironment>
 #else
@@ -19,7 +23,6 @@
 
 namespace {
 const QByteArray magic = QByteArrayLiteral("TLVO");
-const QByteArray answer = QByteArrayLiteral("OK");
 constexpr int maxWaitingPeers = 16;
 
 quint32 numberAt(const QByteArray &bytes, qsizetype at)
@@ -152,12 +155,23 @@ bool SingleInstance::handOver(const QStringList &paths)
             return false;
     }
     QByteArray reply;
-    while (reply.size() < answer.size()) {
+    while (reply.size() < HandOverWords::accepted.size()) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
             return false;
-        reply += socket.read(answer.size() - reply.size());
+        reply += socket.read(HandOverWords::accepted.size() - reply.size());
     }
-    return reply == answer;
+    // Past the deadline this start runs by itself, so it must not confirm:
+    // the running program opens nothing unconfirmed.
+    if (reply != HandOverWords::accepted || deadline.hasExpired())
+        return false;
+    if (socket.write(HandOverWords::confirmed) != HandOverWords::confirmed.size())
+        return false;
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(HandOverLimits::answerMs))
+            return false;
+    }
+    socket.disconnectFromServer();
+    return true;
 }
 
 bool SingleInstance::listen()
@@ -188,42 +202,50 @@ bool SingleInstance::listen()
 void SingleInstance::acceptPeers()
 {
     while (QLocalSocket *peer = server_->nextPendingConnection()) {
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         if (!peerIsThisUser(peer)) {
             peer->abort();
             peer->deleteLater();
             continue;
         }
-        // A peer that goes quiet is dropped rather than kept for ever.
-        QTimer::singleShot(HandOverLimits::peerIdleMs, peer, [peer] { peer->abort(); });
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readPeer(peer); });
+        auto receiver = std::make_shared<HandOverReceiver>();
+        // A peer that hangs up is done with; what it sent before is still
+        // read, so a confirmation is never lost behind the hang-up.
+        connect(peer, &QLocalSocket::disconnected, peer, [this, peer, receiver] {
+            readPeer(peer, *receiver);
+            peer->deleteLater();
+        });
+        // A peer that goes quiet is dropped rather than kept for ever; bytes
+        // that came while this program was busy are read first.
+        QTimer::singleShot(HandOverLimits::peerIdleMs, peer, [this, peer, receiver] {
+            peer->waitForReadyRead(0);
+            readPeer(peer, *receiver);
+            peer->abort();
+        });
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer, receiver] { readPeer(peer, *receiver); });
         if (peer->bytesAvailable() > 0)
-            readPeer(peer);
+            readPeer(peer, *receiver);
     }
 }
 
-void SingleInstance::readPeer(QLocalSocket *peer)
+void SingleInstance::readPeer(QLocalSocket *peer, HandOverReceiver &receiver)
 {
-    QByteArray message = peer->property("received").toByteArray();
-    message += peer->read(HandOverLimits::maxMessageBytes + 1 - message.size());
-    const qint64 expected = expectedMessageSize(message);
-    if (expected < 0 || message.size() > HandOverLimits::maxMessageBytes
-        || (expected > 0 && message.size() > expected)) {
-        peer->abort();
-        return;
+    while (peer->bytesAvailable() > 0) {
+        // One byte more than it may take shows a peer that sends too much.
+        const QByteArray bytes = peer->read(receiver.room() + 1);
+        switch (receiver.take(bytes)) {
+        case HandOverReceiver::Step::Wait:
+            break;
+        case HandOverReceiver::Step::Answer:
+            peer->write(HandOverWords::accepted);
+            peer->flush();
+            break;
+        case HandOverReceiver::Step::Open:
+            peer->disconnectFromServer();
+            emit filesReceived(receiver.paths());
+            return;
+        case HandOverReceiver::Step::Drop:
+            peer->abort();
+            return;
+        }
     }
-    if (expected == 0 || message.size() < expected) {
-        peer->setProperty("received", message);
-        return;
-    }
-    peer->setProperty("received", QVariant());
-    const std::optional<QStringList> paths = decodeFileList(message);
-    if (!paths) {
-        peer->abort();
-        return;
-    }
-    peer->write(answer);
-    peer->flush();
-    peer->disconnectFromServer();
-    emit filesReceived(*paths);
 }

@@ -4,13 +4,15 @@
 //
 // What travels is a list of absolute file paths and nothing else:
 //   "TLVO" | uint32 count | count x (uint32 byte length | UTF-8 path)
-// numbers big-endian. The running program answers "OK" once it has taken a
-// well-formed list; anything else is dropped unanswered.
+// numbers big-endian. The running program answers "OK" to a well-formed
+// list, and opens it only when the sender confirms with "GO" (see
+// HandOverProtocol.h); anything else is dropped unanswered.
 
 #include <QObject>
 #include <QStringList>
 #include <optional>
 
+class HandOverReceiver;
 class QLocalServer;
 class QLocalSocket;
 
@@ -42,7 +44,8 @@ public:
 
     static QString defaultServerPath();
 
-    // Hands the files to a running program; true when it took them.
+    // Hands the files to a running program; true when it took them and
+    // this start confirmed, so they open there and only there.
     bool handOver(const QStringList &paths);
     // Becomes the running program; false when it cannot listen.
     bool listen();
@@ -53,7 +56,7 @@ signals:
 
 private:
     void acceptPeers();
-    void readPeer(QLocalSocket *peer);
+    void readPeer(QLocalSocket *peer, HandOverReceiver &receiver);
 
     QString serverPath_;
     QLocalServer *server_ = nullptr;
