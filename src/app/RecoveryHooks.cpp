@@ -3,6 +3,7 @@
 
 #include "Form1.h"
 #include "Interaction.h"
+#include "InterruptedWrites.h"
 #include "RecoveryCopies.h"
 #include "RecoveryOffer.h"
 #include "RecoveryScheduler.h"
@@ -27,6 +28,9 @@ void frmMain::startRecovery()
 
 void frmMain::offerRecovery()
 {
+    // Before any file is opened: a file a cut-off save left mixed is whole again.
+    if (recoveryCopiesEnabled())
+        restoreInterruptedWritesAndTell(this);
     if (!recovery_)
         return;
     RecoveryStore &store = recovery_->store();

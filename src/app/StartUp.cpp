@@ -50,6 +50,7 @@ int runTulivo(int argc, char *argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousMessages);
         QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Tulivo")); // its data folder is the program's
         return runConvertCommand(arguments);
     }
     QApplication app(argc, argv);

@@ -1,5 +1,8 @@
 #include "InPlaceWrite.h"
 
+#include "InPlaceJournal.h"
+#include "InPlaceTestPause.h"
+
 #include <QFile>
 
 QString writeInPlace(const QString &path, const std::function<bool(QIODevice &)> &write)
@@ -9,16 +12,28 @@ QString writeInPlace(const QString &path, const std::function<bool(QIODevice &)>
     // one is all the user has.
     if (!file.open(QIODevice::ReadWrite))
         return file.errorString();
-    const QByteArray old = file.readAll();
+    QByteArray old = file.readAll();
     if (file.error() != QFileDevice::NoError || !file.seek(0))
         return file.errorString();
-    if (write(file) && file.flush() && file.resize(file.pos()))
+    // Kept where it outlives this program, for the next start to put back
+    // when the write is cut off; a file that a cut-off write left mixed
+    // keeps the content it had before that write.
+    InPlaceJournal journal(path);
+    if (const QString kept = journal.begin(old); !kept.isEmpty())
+        return QStringLiteral("its content could not be kept safe while it is written over: %1").arg(kept);
+    const std::unique_ptr<InPlaceTestPause> pause = InPlaceTestPause::fromEnvironment(file);
+    QIODevice &target = pause ? static_cast<QIODevice &>(*pause) : file;
+    if (write(target) && file.flush() && file.resize(file.pos()) && syncToDisk(file)) {
+        journal.finish();
         return QString();
+    }
 
     const QString reason = file.errorString();
     file.unsetError();
     const bool restored = file.seek(0) && file.write(old) == old.size() && file.flush()
-                          && file.resize(old.size());
+                          && file.resize(old.size()) && syncToDisk(file);
+    if (restored)
+        journal.finish(); // otherwise the next start tries again
     return restored ? reason
                     : reason + QStringLiteral("; the file's old content could not be put back either");
 }

@@ -9,7 +9,8 @@
 class QIODevice;
 
 // Writes what `write` produces over the file at `path`, which must exist,
-// and cuts the file to that length. The old bytes are kept in memory until
-// the new ones are all written and put back when writing fails, so a failed
-// write leaves the file as it was. Returns the error, or an empty string.
+// and cuts the file to that length. The old bytes are kept in memory and in
+// a journal on disk (InPlaceJournal.h) until the new ones are all written
+// and synced: a failed write puts them back at once, a write cut off by a
+// crash is undone at the next start. Returns the error, or an empty string.
 QString writeInPlace(const QString &path, const std::function<bool(QIODevice &)> &write);
