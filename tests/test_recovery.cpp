@@ -143,6 +143,7 @@ private slots:
     void switchedOffWritesNothing();
     void typingWritesCopyOnceUntilTheNextChange();
     void writtenWithinAnIntervalWhenTheUserNeverPauses();
+    void steadyEditsAtTheStartDoNotHoldTheCopyBack();
     void copyRemoved_data();
     void copyRemoved();
     void cancelledCloseKeepsCopy();
@@ -331,6 +332,43 @@ void RecoveryTest::writtenWithinAnIntervalWhenTheUserNeverPauses()
     Form1 *form = newDocument(frame, QStringLiteral("abc"));
     QTRY_VERIFY_WITH_TIMEOUT(scheduler->writesDone() == 1, 20000);
     QCOMPARE(textOf(*readCopy(scheduler->copyFileOf(form))), form->T1->Text());
+}
+
+// Edits before the reader's place send it back; typing at the start of a
+// large document must still not keep its copy from being written once the
+// interval is over. The scheduler's clock is the test's, and an edit at the
+// start comes between any two slices.
+void RecoveryTest::steadyEditsAtTheStartDoNotHoldTheCopyBack()
+{
+    RecoveryBench bench(1000, 24 * 3600 * 1000);
+    frmMain frame;
+    RecoveryScheduler *scheduler = schedulerOf(frame);
+    qint64 now = 0;
+    scheduler->setClock([&now] { return now; });
+    Form1 *form = newDocument(frame);
+    QString text;
+    for (int i = 0; i < 30000; ++i)
+        text += QStringLiteral("paragraph %1 of a long letter, long enough to take many slices to read\n").arg(i);
+    form->T1->setText(text); // changed at 0
+    QTest::qWait(50);
+    QCOMPARE(scheduler->writesDone(), 0); // neither a pause nor the interval yet
+
+    now = 1000; // the interval is over
+    QTimer typist;
+    typist.setInterval(0);
+    connect(&typist, &QTimer::timeout, form, [form] {
+        QTextCursor cursor(form->T1->document());
+        cursor.insertText(QStringLiteral("x"));
+    });
+    typist.start();
+    QTRY_VERIFY_WITH_TIMEOUT(scheduler->writesDone() == 1, 20000);
+    typist.stop();
+    scheduler->store().waitForWrites();
+    // The whole document as it was at some moment of the typing.
+    const QRegularExpression typed(QStringLiteral("^x+"));
+    const QString copied = textOf(*readCopy(scheduler->copyFileOf(form)));
+    QVERIFY(copied.startsWith(QStringLiteral("x")));
+    QCOMPARE(QString(copied).remove(typed), form->T1->Text().remove(typed));
 }
 
 void RecoveryTest::copyRemoved_data()

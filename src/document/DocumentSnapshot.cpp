@@ -42,6 +42,7 @@ void SnapshotReader::contentsChanged(int position)
         --edited; // the paragraph holding the edit
     if (edited == paragraphs.end())
         return;
+    ++sentBack_;
     nextPosition_ = edited->position;
     snapshot_->runs.resize(size_t(edited->firstRun));
     paragraphs.erase(edited, paragraphs.end());

@@ -61,6 +61,8 @@ public:
     bool step(qint64 budgetNs);
     bool failed() const { return document_.isNull(); }
     QTextDocument *document() const { return document_.data(); }
+    // How often an edit before the reader's place sent it back.
+    int timesSentBack() const { return sentBack_; }
     // The snapshot, once step() returned true.
     std::unique_ptr<DocumentSnapshot> take() { return std::move(snapshot_); }
 
@@ -75,6 +77,7 @@ private:
     int nextPosition_ = 0;
     bool done_ = false;
     bool refind_ = false;
+    int sentBack_ = 0;
 };
 
 // The whole snapshot at once (tests, and documents that are small).

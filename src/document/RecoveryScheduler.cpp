@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 bool isUserInput(QEvent::Type type)
 {
@@ -30,7 +32,8 @@ RecoveryScheduler::RecoveryScheduler(std::unique_ptr<RecoveryStore> store, const
     : QObject(parent), store_(std::move(store)), settings_(settings)
 {
     clock_.start();
-    lastInput_ = clock_.elapsed();
+    now_ = [this] { return clock_.elapsed(); };
+    lastInput_ = now_();
     checkTimer_ = new QTimer(this);
     checkTimer_->setInterval(qBound(10, qMin(settings_.pauseMs, settings_.intervalMs) / 4, 250));
     connect(checkTimer_, &QTimer::timeout, this, &RecoveryScheduler::check);
@@ -62,7 +65,7 @@ RecoveryScheduler::~RecoveryScheduler()
 bool RecoveryScheduler::eventFilter(QObject *watched, QEvent *event)
 {
     if (isUserInput(event->type()))
-        lastInput_ = clock_.elapsed();
+        lastInput_ = now_();
     return QObject::eventFilter(watched, event);
 }
 
@@ -79,7 +82,7 @@ void RecoveryScheduler::track(Form1 *form)
     connect(box, &QTextEdit::textChanged, this, [this, window] {
         if (!window->changed) {
             window->changed = true;
-            window->changedAt = clock_.elapsed();
+            window->changedAt = now_();
         }
         // A document swapped in for the one being read: read the new one.
         if (window->reader && window->form && window->reader->document() != window->form->T1->document())
@@ -149,7 +152,7 @@ QString RecoveryScheduler::copyFileOf(Form1 *form) const
 void RecoveryScheduler::check()
 {
     ++checksDone_;
-    const qint64 now = clock_.elapsed();
+    const qint64 now = now_();
     const bool paused = now - lastInput_ >= settings_.pauseMs;
     for (const auto &window : std::as_const(windows_)) {
         if (!window->changed || window->writing || window->reader || !window->form || now < window->retryAt)
@@ -168,7 +171,12 @@ void RecoveryScheduler::readSlice(Window &window)
         window.reader.reset(); // another document was put in the box; read that one next time
         return;
     }
-    if (!reader.step(kReadSliceNs)) {
+    // Slices keep the user's input flowing, but edits before the reader's
+    // place send it back; once the copy is due and that happened, the rest
+    // is read in one go, so no typing holds the copy back past its interval.
+    const bool due = now_() - window.changedAt >= settings_.intervalMs;
+    const qint64 budget = due && reader.timesSentBack() > 0 ? std::numeric_limits<qint64>::max() : kReadSliceNs;
+    if (!reader.step(budget)) {
         if (reader.failed())
             window.reader.reset();
         return;
@@ -200,9 +208,9 @@ void RecoveryScheduler::startWrite(Window &window)
             qWarning("Tulivo: a recovery copy could not be written to %s", qPrintable(window->copyFile));
             if (!window->changed) {
                 window->changed = true;
-                window->changedAt = clock_.elapsed();
+                window->changedAt = now_();
             }
-            window->retryAt = clock_.elapsed() + settings_.intervalMs;
+            window->retryAt = now_() + settings_.intervalMs;
         }
     });
 }

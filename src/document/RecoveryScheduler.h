@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class Form1;
@@ -43,6 +44,8 @@ public:
     // Copies written so far, and checks made (tests).
     int writesDone() const { return writesDone_; }
     int checksDone() const { return checksDone_; }
+    // Milliseconds on a steady clock; tests give their own.
+    void setClock(std::function<qint64()> clock) { now_ = std::move(clock); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +77,7 @@ private:
     QTimer *checkTimer_ = nullptr;
     QTimer *sliceTimer_ = nullptr;
     QElapsedTimer clock_;
+    std::function<qint64()> now_;
     qint64 lastInput_ = 0;
     bool discarded_ = false;
     int writesDone_ = 0;
