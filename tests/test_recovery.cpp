@@ -117,6 +117,14 @@ QString textOf(const RecoveryCopy &copy)
     return box.Text();
 }
 
+// Gives a file a modification time `seconds` ago.
+bool makeOlder(const QString &path, qint64 seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
 void closeDocument(Form1 *form)
 {
     for (QWidget *w = form; w; w = w->parentWidget())
@@ -155,6 +163,10 @@ private slots:
     void damagedCopyIsKeptAndReported();
     void copiesOfARunningProgramAreNotOffered();
     void earlierRunWithThisProcessNumberIsOffered();
+    void lockOfAnotherMachineIsNeverTakenOver_data();
+    void lockOfAnotherMachineIsNeverTakenOver();
+    void unreadableLockIsStaleAfterAWhile_data();
+    void unreadableLockIsStaleAfterAWhile();
 };
 
 void RecoveryTest::snapshotFollowsEditsBetweenSlices_data()
@@ -648,6 +660,76 @@ void RecoveryTest::earlierRunWithThisProcessNumberIsOffered()
     QVERIFY(frame.loadAndShow());
     QCOMPARE(bench.scripted.messages().size(), 1);
     QVERIFY(bench.files().isEmpty());
+}
+
+void RecoveryTest::lockOfAnotherMachineIsNeverTakenOver_data()
+{
+    QTest::addColumn<qint64>("pid");
+    QTest::addColumn<bool>("withHostId");
+    const qint64 self = QCoreApplication::applicationPid();
+    // A home folder shared by two machines: the number may be one that this
+    // machine uses too, even this very process's.
+    QTest::newRow("this process's number, named by host id") << self << true;
+    QTest::newRow("this process's number, named by host name only") << self << false;
+    QTest::newRow("a number no one runs here") << qint64(0x3ffffff0) << true;
+}
+
+void RecoveryTest::lockOfAnotherMachineIsNeverTakenOver()
+{
+    QFETCH(qint64, pid);
+    QFETCH(bool, withHostId);
+    RecoveryBench bench;
+    const QString run = QStringLiteral("p%1t1").arg(pid);
+    bench.writeFixture(run + QStringLiteral("-1.recovery"),
+                       encodeRecoveryCopy({QStringLiteral("Elsewhere"), QString(), "{\\rtf1 theirs}"}));
+    const QByteArray lock = QByteArray::number(pid) + "\ntulivo\nanother-machine.example\n"
+                            + (withHostId ? QByteArray("0123456789abcdef0123456789abcdef") : QByteArray()) + "\n\n";
+    bench.writeFixture(run + QStringLiteral(".lock"), lock);
+    QVERIFY(makeOlder(QDir(bench.folder()).filePath(run + QStringLiteral(".lock")), 3 * 24 * 3600));
+    {
+        frmMain frame;
+        QVERIFY(frame.loadAndShow());
+        QVERIFY(bench.scripted.messages().isEmpty());
+        QVERIFY(documents(frame).isEmpty());
+    }
+    // Neither offered nor cleaned away: the other machine's program owns them.
+    QCOMPARE(bench.files(), QStringList{run + QStringLiteral("-1.recovery")});
+    QCOMPARE(readFileBytes(QDir(bench.folder()).filePath(run + QStringLiteral(".lock"))), lock);
+}
+
+void RecoveryTest::unreadableLockIsStaleAfterAWhile_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("offered");
+    // A program writes its lock file just after making it: a young one that
+    // cannot be read yet may belong to a program starting now.
+    QTest::newRow("empty, just made") << QByteArray() << 0 << false;
+    QTest::newRow("empty, old") << QByteArray() << 120 << true;
+    QTest::newRow("garbage, old") << QByteArray("not a lock\n") << 120 << true;
+}
+
+void RecoveryTest::unreadableLockIsStaleAfterAWhile()
+{
+    QFETCH(QByteArray, lock);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, offered);
+    RecoveryBench bench;
+    bench.writeFixture(QStringLiteral("p7t7-1.recovery"),
+                       encodeRecoveryCopy({QStringLiteral("Left"), QString(), "{\\rtf1 left}"}));
+    bench.writeFixture(QStringLiteral("p7t7.lock"), lock);
+    QVERIFY(makeOlder(QDir(bench.folder()).filePath(QStringLiteral("p7t7.lock")), ageSeconds));
+    bench.scripted.messageAnswers << MsgAnswer::Yes;
+    frmMain frame;
+    QVERIFY(frame.loadAndShow());
+    QCOMPARE(bench.scripted.messages().size(), offered ? 1 : 0);
+    QCOMPARE(documents(frame).size(), offered ? 1 : 0);
+    if (offered) {
+        QCOMPARE(documents(frame).first()->T1->Text(), QStringLiteral("left"));
+        QVERIFY(!QFile::exists(QDir(bench.folder()).filePath(QStringLiteral("p7t7.lock"))));
+    } else {
+        QCOMPARE(bench.files(), QStringList{QStringLiteral("p7t7-1.recovery")});
+    }
 }
 
 QTEST_MAIN(RecoveryTest)

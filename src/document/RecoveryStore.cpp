@@ -13,9 +13,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 const QLatin1String kCopySuffix(".recovery");
@@ -39,19 +41,67 @@ QString runName(qint64 pid, qint64 startedMs)
     return QStringLiteral("p%1t%2").arg(pid).arg(startedMs, 0, 36);
 }
 
+// Who holds a lock, as QLockFile writes it: process number, program, host
+// name, then the machine's and the boot's ids.
+struct LockOwner
+{
+    qint64 pid = 0;
+    QString hostName;
+    QByteArray hostId;
+};
+
+std::optional<LockOwner> lockOwner(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
+    bool ok = false;
+    LockOwner owner;
+    owner.pid = lines.value(0).toLongLong(&ok);
+    if (!ok || owner.pid <= 0 || lines.size() < 3)
+        return std::nullopt;
+    owner.hostName = QString::fromUtf8(lines.value(2));
+    owner.hostId = lines.value(3);
+    return owner;
+}
+
+// A lock of another machine sharing this folder is never taken over, for
+// its process numbers say nothing about this machine's.
+bool heldOnThisMachine(const LockOwner &owner)
+{
+    const QByteArray hostId = QSysInfo::machineUniqueId();
+    if (!owner.hostId.isEmpty() && !hostId.isEmpty())
+        return owner.hostId == hostId;
+    return owner.hostName.isEmpty() || owner.hostName == QSysInfo::machineHostName();
+}
+
 // The lock of another run of the program, when that run has ended. A run
 // with this process's number that started at another time ended long ago:
-// its number came round again, so its lock looks held by this process.
+// its number came round again, so its lock looks held by this process. A
+// lock file that cannot be read is being written by a program starting
+// this moment, or was left so by one that died: after QLockFile's own stale
+// time it is taken for the latter.
 std::unique_ptr<QLockFile> lockOfProgramGone(const QDir &dir, const QString &run)
 {
-    std::unique_ptr<QLockFile> lock = lockFile(dir.filePath(run + kLockSuffix));
+    const QString path = dir.filePath(run + kLockSuffix);
+    std::unique_ptr<QLockFile> lock = lockFile(path);
     if (lock->tryLock(0))
         return lock;
+    if (lock->error() != QLockFile::LockFailedError)
+        return nullptr;
+    const std::optional<LockOwner> owner = lockOwner(path);
+    if (!owner) {
+        const int staleMs = QLockFile(path).staleLockTime();
+        const qint64 age = QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime());
+        if (age > staleMs && lock->removeStaleLockFile() && lock->tryLock(0))
+            return lock;
+        return nullptr;
+    }
+    if (!heldOnThisMachine(*owner))
+        return nullptr;
     const qint64 self = QCoreApplication::applicationPid();
-    qint64 pid = 0;
-    QString host, program;
-    if (run.startsWith(runName(self, 0).chopped(1)) && lock->error() == QLockFile::LockFailedError
-        && lock->getLockInfo(&pid, &host, &program) && pid == self && lock->removeStaleLockFile()
+    if (run.startsWith(runName(self, 0).chopped(1)) && owner->pid == self && lock->removeStaleLockFile()
         && lock->tryLock(0))
         return lock;
     return nullptr;
