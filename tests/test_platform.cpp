@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -146,14 +147,53 @@ void PlatformTest::findSelectsMatchingCase()
     QCOMPARE(box.SelText(), QString("kaTal")); // nothing found: the selection stays
 }
 
+// The background is the box's, not the document's: it is what the box
+// paints whatever text it is given, and no file carries it.
 void PlatformTest::backColorBelongsToTheBox()
 {
+    const QColor green(12, 200, 34);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("letter.TLO");
+    {
+        QFile rtf(file);
+        QVERIFY(rtf.open(QIODevice::WriteOnly));
+        rtf.write("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\cf1 loaded\\par}");
+    }
     RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setText("abc");
-    box.setBackColor(QColor(0, 128, 0));
-    QCOMPARE(box.BackColor(), QColor(0, 128, 0));
+    box.setBackColor(green);
+    // A corner the few words never reach, as the box paints it.
+    const auto painted = [&] {
+        return box.viewport()->grab().toImage().pixelColor(box.viewport()->width() - 5,
+                                                           box.viewport()->height() - 5);
+    };
+    QCOMPARE(painted(), green);
+
     box.setText("new text");
-    QCOMPARE(box.BackColor(), QColor(0, 128, 0));
+    QCOMPARE(painted(), green);
+    QString error;
+    QVERIFY2(box.LoadFile(file, &error), qPrintable(error));
+    QCOMPARE(box.Text(), QStringLiteral("loaded"));
+    QCOMPARE(painted(), green);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A);
+    QCOMPARE(box.Text(), QStringLiteral("aloaded"));
+    QCOMPARE(painted(), green);
+    QCOMPARE(box.BackColor(), green);
+
+    const QString saved = dir.filePath("saved.TLO");
+    QVERIFY2(box.SaveFile(saved, &error), qPrintable(error));
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY2(!bytes.contains("\\red12\\green200\\blue34"), bytes.constData());
+    QVERIFY2(!bytes.contains("\\background") && !bytes.contains("\\cbpat"), bytes.constData());
+    RichTextBox reread;
+    QVERIFY(reread.LoadFile(saved, &error));
+    QVERIFY(reread.BackColor() != green);
 }
 
 void PlatformTest::cancelErrorRaises32755_data()
