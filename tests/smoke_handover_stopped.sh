@@ -47,4 +47,9 @@ later=$!
 wait_until 20 has_document "$first" \
   || fail "the first program took no file handed over after it went on"
 wait "$later" || fail "the start that handed its file over did not end cleanly"
+# By now the first program has read all that was queued for it: the file it
+# took is its first document, so the stopped hand-over opened nothing there.
+sleep 1
+[ "$(windows_of "$first" 'Tulivo Document 2')" -eq 0 ] \
+  || fail "the first program opened the stopped hand-over's file as well"
 echo "PASS: a stopped program's hand-over opens the file in one program only"
