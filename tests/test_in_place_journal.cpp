@@ -1,8 +1,13 @@
 // Saving in place keeps the old content in a journal on disk until the new
 // content is whole: a write killed part-way is undone at the next start.
+#include "Form1.h"
 #include "InPlaceJournal.h"
 #include "InPlaceWrite.h"
+#include "RecoveryCopies.h"
+#include "RichTextBox.h"
+#include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "frmMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,6 +71,7 @@ private slots:
     void journalOfARunningWriteIsLeftAlone();
     void writeAfterAKilledOneKeepsTheLastWholeContent();
     void damagedJournalIsNamedOnce();
+    void nextStartMendsTheFileBeforeOpeningIt();
 };
 
 void InPlaceJournalTest::killedWriteIsUndoneAtTheNextStart()
@@ -147,6 +153,37 @@ void InPlaceJournalTest::damagedJournalIsNamedOnce()
     QVERIFY(!found.first().error.isEmpty());
     QVERIFY(restoreInterruptedWrites().isEmpty());
     QCOMPARE(readFileBytes(path_), oldContent);
+}
+
+// The program's start puts the content back before it opens the files it
+// was given, and says so.
+void InPlaceJournalTest::nextStartMendsTheFileBeforeOpeningIt()
+{
+    const QByteArray old = "{\\rtf1\\ansi the old letter}" + QByteArray(200, ' ');
+    writeFileBytes(path_, old);
+    killedWrite(path_, 20);
+    QVERIFY(readFileBytes(path_) != old);
+
+    ScriptedInteraction scripted;
+    scripted.messageAnswers << MsgAnswer::OK;
+    RecoverySettings settings;
+    settings.folder = dir_.filePath(QStringLiteral("copies"));
+    setRecoverySettings(settings);
+    setRecoveryCopiesEnabled(true);
+    {
+        frmMain frame;
+        frame.setStartupFiles({path_});
+        QVERIFY(frame.loadAndShow());
+        QCOMPARE(readFileBytes(path_), old);
+        QCOMPARE(scripted.messages().size(), 1);
+        QVERIFY2(scripted.messages().first().text.contains(QDir::toNativeSeparators(path_)),
+                 qPrintable(scripted.messages().first().text));
+        QVERIFY(frame.activeDocument());
+        QCOMPARE(frame.activeDocument()->T1->Text(), QStringLiteral("the old letter"));
+    }
+    setRecoveryCopiesEnabled(false);
+    setRecoverySettings(std::nullopt);
+    QVERIFY(journals(folder_).isEmpty());
 }
 
 QTEST_MAIN(InPlaceJournalTest)
