@@ -2,8 +2,10 @@
 #include "RichTextBox.h"
 
 #include "InPlaceWrite.h"
+#include "RegularFileOpen.h"
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
+#include "WriteErrors.h"
 #include "rtf/Rtf.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <new>
 
 namespace {
 
@@ -47,10 +51,14 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
         reason = QStringLiteral("the file does not exist");
     else if (info.isDir())
         reason = QStringLiteral("it is a folder, not a file");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else
-        reason = loadIntoBox(*this, file);
+    else if (reason = openRegularFileForReading(file); reason.isEmpty()) {
+        try {
+            reason = loadIntoBox(*this, file);
+        } catch (const std::bad_alloc &) {
+            // The half-read document is gone; the box and its text are not.
+            reason = QStringLiteral("there is not enough memory to open it");
+        }
+    }
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);
@@ -76,7 +84,7 @@ bool RichTextBox::SaveFile(const QString &path, QString *error) const
         // new content, as in a folder that is closed to new files.
         reason = info.isFile() ? writeInPlace(path, writeDocument) : file.errorString();
     } else if (!writeDocument(file) || !commitWhole(file)) {
-        reason = file.errorString();
+        reason = writeFailureReason(file);
     }
     if (reason.isEmpty())
         return true;

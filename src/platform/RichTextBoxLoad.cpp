@@ -1,5 +1,6 @@
 #include "RichTextBoxLoad.h"
 
+#include "OpenUndo.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
@@ -53,8 +54,13 @@ QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 
     const bool hadUndo = current->isUndoAvailable();
     const bool hadRedo = current->isRedoAvailable();
-    box.setDocument(loaded.release()); // frees the old document
+    OpenUndo *openUndo = OpenUndo::of(box);
+    if (openUndo)
+        openUndo->keepReplaced(); // kept for Undo; otherwise the box frees it
+    box.setDocument(loaded.release());
     box.setCurrentCharFormat(box.baseCharFormat());
+    if (openUndo)
+        openUndo->loaded();
     // The old document's states end with it; say so as an edit would.
     if (hadUndo)
         emit box.undoAvailable(false);
