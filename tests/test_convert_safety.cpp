@@ -171,6 +171,31 @@ private slots:
         QVERIFY2(run.err.contains("huge.TLO") && run.err.contains("too large"), run.err.constData());
     }
 
+    // Under an address-space limit a large file runs out of memory part-way:
+    // it fails as an unreadable file does, and the next file is converted.
+    void outOfMemoryFailsLikeAFailedRead()
+    {
+        const QString big = dir_.filePath(QStringLiteral("big.TLO"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(200) << 20)); // within the size limit, beyond the memory given
+        file.close();
+        const QString small = dir_.filePath(QStringLiteral("small.TLO"));
+        writeFileBytes(small, fixtureRtf);
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 700000 && exec \"$0\" \"$@\""),
+                                             tulivoBinary(), QStringLiteral("--convert-to"), QStringLiteral("txt"), big, small});
+        QVERIFY(shell.waitForFinished(60000));
+        const QByteArray err = shell.readAllStandardError();
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 1);
+        QVERIFY2(err.contains("big.TLO") && err.contains("not enough memory"), err.constData());
+        QCOMPARE(readFileBytes(dir_.filePath(QStringLiteral("small.txt"))), QByteArray("Hello"));
+    }
+
     // A full disk says so, and the file the output would replace stays whole.
     // Room for part of a write is the case Qt has no words for.
     void fullDiskSaysSoAndKeepsTheOldFile_data()

@@ -55,6 +55,36 @@ private:
     std::thread watchdog_;
 };
 
+// Lets this process map only `more` bytes beyond what it maps now.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 more)
+    {
+        getrlimit(RLIMIT_AS, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = rlim_t(mappedNow() + more);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+private:
+    static qint64 mappedNow()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+            }
+        }
+        return qint64(4) << 30;
+    }
+    rlimit previous_{};
+};
+
 // A frame with one document window holding "kept text".
 struct Workbench
 {
@@ -168,6 +198,29 @@ private slots:
         QFile opened(huge);
         QCOMPARE(openRegularFileForReading(opened), QString());
         QVERIFY(opened.isOpen());
+    }
+
+    // Open of a file the memory cannot hold: the window keeps what it had,
+    // and the user is told.
+    void outOfMemoryLeavesTheWindowAsItWas()
+    {
+        Workbench w;
+        const QString big = w.dir.filePath(QStringLiteral("big.TLO"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(200) << 20));
+        file.close();
+        w.scripted.fileAnswers << big;
+        w.scripted.messageAnswers << MsgAnswer::OK;
+        {
+            AddressSpaceLimit limit(qint64(400) << 20);
+            w.frame.menuItem(QStringLiteral("open"))->trigger();
+        }
+        QCOMPARE(w.scripted.messages().size(), 1);
+        QVERIFY2(w.scripted.messages().at(0).text.contains("not enough memory"), qPrintable(w.scripted.messages().at(0).text));
+        QCOMPARE(w.doc->T1->Text(), QString("kept text"));
+        QTest::keyClicks(w.doc->T1, QStringLiteral("!"));
+        QCOMPARE(w.doc->T1->Text().size(), 10);
     }
 
     // A full disk is named as such, and the file the save would replace
