@@ -8,6 +8,9 @@
 #include "TestSupport.h"
 #include "frmMain.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -168,6 +171,32 @@ private slots:
         }
         setRecoveryCopiesEnabled(false);
         setRecoverySettings(std::nullopt);
+    }
+
+    // The box's context menu offers the same step under Undo and Redo.
+    void contextMenuTakesTheStepToo()
+    {
+        Workbench w;
+        w.frame.show();
+        w.box()->setText(QStringLiteral("old"));
+        w.open("{\\rtf1 opened}");
+        for (const char *name : {"edit-undo", "edit-redo"}) {
+            const QPoint at(5, 5);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.box()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(w.box()->viewport(), &event);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction *item = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == QLatin1String(name))
+                    item = action;
+            }
+            QVERIFY(item);
+            QVERIFY(item->isEnabled());
+            item->trigger();
+            menu->close();
+            QCOMPARE(w.box()->Text(), QString(name == QByteArray("edit-undo") ? "old" : "opened"));
+        }
     }
 
     // A failed open is no step: Undo undoes the user's own last edit.
