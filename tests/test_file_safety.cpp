@@ -1,8 +1,10 @@
 // Reading and writing documents without losing or blocking anything: only
 // regular files of a document's size are read, and a full disk says so.
 #include "Form1.h"
+#include "LoadMemory.h"
 #include "RegularFileOpen.h"
 #include "RichTextBox.h"
+#include "RichTextBoxLoad.h"
 #include "ScriptedInteraction.h"
 #include "SmallDisk.h"
 #include "TestSupport.h"
@@ -13,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QTextDocument>
+
 #include <atomic>
+#include <new>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +88,27 @@ private:
         return qint64(4) << 30;
     }
     rlimit previous_{};
+};
+
+// A file whose reading runs out of memory once `readable` bytes are read,
+// as an allocation of the reader would.
+class MemoryLosingFile : public QFile
+{
+public:
+    MemoryLosingFile(const QString &path, qint64 readable) : QFile(path), left_(readable) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (left_ <= 0)
+            throw std::bad_alloc();
+        const qint64 read = QFile::readData(data, qMin(maxSize, left_));
+        left_ -= qMax<qint64>(0, read);
+        return read;
+    }
+
+private:
+    qint64 left_;
 };
 
 // A frame with one document window holding "kept text".
@@ -221,6 +247,47 @@ private slots:
         QCOMPARE(w.doc->T1->Text(), QString("kept text"));
         QTest::keyClicks(w.doc->T1, QStringLiteral("!"));
         QCOMPARE(w.doc->T1->Text().size(), 10);
+    }
+
+    // Out of memory part-way, on the one reading thread of a small file or
+    // on either thread of a large one: the box keeps its document.
+    void outOfMemoryPartWayKeepsTheBox_data()
+    {
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("one thread") << 200;
+        QTest::newRow("two threads") << 40000;
+    }
+    void outOfMemoryPartWayKeepsTheBox()
+    {
+        QFETCH(int, paragraphs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.TLO"));
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < paragraphs; ++i)
+            rtf += "a paragraph of words {\\b in bold}\\par ";
+        writeFileBytes(path, rtf + "}");
+        RichTextBox box;
+        QTest::keyClicks(&box, QStringLiteral("kept"));
+        QTextDocument *before = box.document();
+        MemoryLosingFile file(path, rtf.size() / 2);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(loadIntoBox(box, file), notEnoughMemoryToLoad());
+        QCOMPARE(box.document(), before);
+        QCOMPARE(box.Text(), QString("kept"));
+        QVERIFY(box.document()->isUndoAvailable());
+    }
+
+    // A file the memory cannot take is refused before the load begins, as
+    // the text document would not survive running out part-way.
+    void memoryIsReckonedUpFront()
+    {
+        QVERIFY(memoryEnoughToLoad(1 << 20));
+        {
+            AddressSpaceLimit limit(qint64(100) << 20);
+            QVERIFY(!memoryEnoughToLoad(qint64(50) << 20));
+            QVERIFY(memoryEnoughToLoad(qint64(1) << 20));
+        }
+        QVERIFY(memoryToLoad(qint64(50) << 20) > qint64(182) << 20); // the peak measured for 50 MB
     }
 
     // A full disk is named as such, and the file the save would replace

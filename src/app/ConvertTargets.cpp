@@ -37,7 +37,8 @@ bool sameFile(const QString &a, const QString &b)
 QString inputReplacedBy(const QString &target, const QStringList &inputs)
 {
     for (const QString &input : inputs) {
-        if (sameFile(target, input))
+        // A missing input is reported as such when its turn comes.
+        if (QFileInfo::exists(input) && sameFile(target, input))
             return input;
     }
     return QString();

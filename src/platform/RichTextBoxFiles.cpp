@@ -2,6 +2,7 @@
 #include "RichTextBox.h"
 
 #include "InPlaceWrite.h"
+#include "LoadMemory.h"
 #include "RegularFileOpen.h"
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
@@ -14,8 +15,6 @@
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <new>
 
 namespace {
 
@@ -51,14 +50,8 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
         reason = QStringLiteral("the file does not exist");
     else if (info.isDir())
         reason = QStringLiteral("it is a folder, not a file");
-    else if (reason = openRegularFileForReading(file); reason.isEmpty()) {
-        try {
-            reason = loadIntoBox(*this, file);
-        } catch (const std::bad_alloc &) {
-            // The half-read document is gone; the box and its text are not.
-            reason = QStringLiteral("there is not enough memory to open it");
-        }
-    }
+    else if (reason = openRegularFileForReading(file); reason.isEmpty())
+        reason = memoryEnoughToLoad(file.size()) ? loadIntoBox(*this, file) : notEnoughMemoryToLoad();
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);

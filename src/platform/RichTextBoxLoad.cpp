@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -32,14 +33,18 @@ std::unique_ptr<QTextDocument> emptyDocumentLike(const QTextDocument &like)
 
 } // namespace
 
+QString notEnoughMemoryToLoad() { return QStringLiteral("there is not enough memory to open it"); }
+
 QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 {
     QTextDocument *current = box.document();
     std::unique_ptr<QTextDocument> loaded = emptyDocumentLike(*current);
-    {
+    try {
         QTextCursor cursor(loaded.get());
         cursor.setBlockCharFormat(box.baseCharFormat());
         rtf::insertRtf(cursor, file, box.baseCharFormat()); // a piece at a time: the file is never held whole
+    } catch (const std::bad_alloc &) {
+        return notEnoughMemoryToLoad(); // the half-read document goes; the box never saw it
     }
     if (file.error() != QFileDevice::NoError)
         return file.errorString(); // the new document goes; the box never saw it
