@@ -8,13 +8,15 @@ binary=$1
 require_x_tools
 start_x_session
 
-# "tulivo -- --help" opens the file named --help (a failed read gives no window).
+# "tulivo -- --help -reverse" opens the files named --help and -reverse (a
+# failed read gives no window): neither the converter nor Qt takes them.
 prepare_program_dir "$binary"
 printf '{\\rtf1\\ansi named like an option}' >"$APP_DIR/--help"
-(cd "$APP_DIR" && exec "$APP_BIN" -- --help >"$APP_DIR/out.log" 2>&1) &
+printf '{\\rtf1\\ansi named like an option of Qt}' >"$APP_DIR/-reverse"
+(cd "$APP_DIR" && exec "$APP_BIN" -- --help -reverse >"$APP_DIR/out.log" 2>&1) &
 APP_PID=$!
-wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 40 >/dev/null \
-  || fail "\"-- --help\" opened no document window"
+wait_for_window "Moravel : Tulivo - \\[Tulivo Document 2\\]" 40 >/dev/null \
+  || fail "\"-- --help -reverse\" did not open both files"
 grep -q "Usage" "$APP_DIR/out.log" && fail "\"-- --help\" printed the usage"
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null
 
