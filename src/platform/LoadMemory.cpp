@@ -35,7 +35,7 @@ long long procValue(const char *file, const char *name)
 
 } // namespace
 
-long long memoryToLoad(long long fileBytes) { return 4 * fileBytes + (16LL << 20); }
+long long memoryToLoad(long long fileBytes) { return 8 * fileBytes + (32LL << 20); }
 
 bool memoryEnoughToLoad(long long fileBytes)
 {

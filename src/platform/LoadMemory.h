@@ -5,8 +5,9 @@
 // before it begins. Plain C++, so it builds alike for Windows.
 
 // Memory a document of `fileBytes` takes once loaded, with the room the
-// load needs on top: about four times the file (182 MB at the peak of a
-// 50 MB file), and a little more.
+// load needs on top: up to about seven times the file where paragraphs are
+// short (a peak of 363 MB for a 50 MB file of 36-byte paragraphs, 182 MB for
+// the benchmarks' 80-byte ones), so eight times and 32 MB.
 long long memoryToLoad(long long fileBytes);
 // False when the process's address-space limit, or the memory and swap the
 // system has free, cannot take memoryToLoad(fileBytes).

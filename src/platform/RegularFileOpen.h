@@ -6,10 +6,10 @@
 
 class QFile;
 
-// The largest file read as a document, 256 MiB. A document takes about
-// three and a half times its file's size in memory (182 MB for 50 MB), and
-// its text positions must stay within the 2^31 characters of Qt's text
-// document; beyond this a load would take minutes and gigabytes.
+// The largest file read as a document, 256 MiB. A document takes four to
+// eight times its file's size in memory (182 to 363 MB for 50 MB), and a
+// load of 190 MB took a minute and 1.7 GB; beyond this a load would take
+// minutes and many gigabytes, and Qt's text document counts in 31 bits.
 constexpr qint64 kMaxDocumentFileBytes = qint64(256) << 20;
 
 // Opens `file` (its file name set) for reading when it names a regular file
