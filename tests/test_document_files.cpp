@@ -211,7 +211,8 @@ void DocumentFilesTest::savePrompt_data()
     QTest::addColumn<bool>("saved");
     QTest::addColumn<int>("errorMessages");
     QTest::newRow("yes, saved") << int(MsgAnswer::Yes) << "out.TLO" << true << true << 0;
-    QTest::newRow("yes, dialog cancelled") << int(MsgAnswer::Yes) << "" << true << false << 0;
+    // Asked to save and then cancelled, the dialog's cancel is the prompt's.
+    QTest::newRow("yes, dialog cancelled") << int(MsgAnswer::Yes) << "" << false << false << 0;
     QTest::newRow("yes, save fails") << int(MsgAnswer::Yes) << "nofolder/out.TLO" << false << false << 1;
     QTest::newRow("no") << int(MsgAnswer::No) << "-" << true << false << 0;
     QTest::newRow("cancel") << int(MsgAnswer::Cancel) << "-" << false << false << 0;

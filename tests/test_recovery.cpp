@@ -154,6 +154,7 @@ private slots:
     void steadyEditsAtTheStartDoNotHoldTheCopyBack();
     void copyRemoved_data();
     void copyRemoved();
+    void cancelledCloseKeepsCopy_data();
     void cancelledCloseKeepsCopy();
     void copyOfAFileOpenedAtStartKeepsItsPath_data();
     void copyOfAFileOpenedAtStartKeepsItsPath();
@@ -390,7 +391,6 @@ void RecoveryTest::copyRemoved_data()
     QTest::newRow("another file opened") << "open";
     QTest::newRow("closed, not saved") << "close No";
     QTest::newRow("closed, saved") << "close Yes";
-    QTest::newRow("closed, save dialog cancelled") << "close Yes cancel";
     QTest::newRow("frame closed") << "frame close";
 }
 
@@ -416,8 +416,6 @@ void RecoveryTest::copyRemoved()
         bench.scripted.messageAnswers << (how == "close No" ? MsgAnswer::No : MsgAnswer::Yes);
         if (how == "close Yes")
             bench.scripted.fileAnswers << saved;
-        else if (how == "close Yes cancel")
-            bench.scripted.fileAnswers << QString();
         closeDocument(form);
         QVERIFY(documents(*frame).isEmpty());
     } else {
@@ -467,14 +465,24 @@ void RecoveryTest::copyOfAFileOpenedAtStartKeepsItsPath()
     QCOMPARE(bench.scripted.unscripted, 0);
 }
 
+void RecoveryTest::cancelledCloseKeepsCopy_data()
+{
+    QTest::addColumn<bool>("yesThenDialogCancelled");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Yes, then the save dialog cancelled") << true;
+}
+
 void RecoveryTest::cancelledCloseKeepsCopy()
 {
+    QFETCH(bool, yesThenDialogCancelled);
     RecoveryBench bench;
     frmMain frame;
     RecoveryScheduler *scheduler = schedulerOf(frame);
     Form1 *form = newDocument(frame, QStringLiteral("abc"));
     QTRY_VERIFY_WITH_TIMEOUT(scheduler->writesDone() == 1, 20000);
-    bench.scripted.messageAnswers << MsgAnswer::Cancel;
+    bench.scripted.messageAnswers << (yesThenDialogCancelled ? MsgAnswer::Yes : MsgAnswer::Cancel);
+    if (yesThenDialogCancelled)
+        bench.scripted.fileAnswers << QString();
     closeDocument(form);
     QCOMPARE(documents(frame).size(), 1);
     scheduler->store().waitForWrites();

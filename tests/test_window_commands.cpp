@@ -423,6 +423,9 @@ void WindowCommandsTest::closingFrameAsksEachWindow_data()
                                    << QStringList{"Tulivo Document 2", "Tulivo Document 3"};
     QTest::newRow("Cancel last") << "DDD" << QList<A>{A::No, A::No, A::Cancel} << 3
                                  << QStringList{"Tulivo Document 3"};
+    // Every Yes here meets a cancelled save dialog, which ends the round as Cancel does.
+    QTest::newRow("Yes, dialog cancelled, second") << "DDD" << QList<A>{A::No, A::Yes} << 2
+                                                   << QStringList{"Tulivo Document 2", "Tulivo Document 3"};
     QTest::newRow("other child asks nothing") << "DXD" << QList<A>{A::No, A::No} << 2 << QStringList();
     QTest::newRow("no child") << "" << QList<A>{} << 0 << QStringList();
 }
@@ -446,6 +449,10 @@ void WindowCommandsTest::closingFrameAsksEachWindow()
         }
     }
     scripted.messageAnswers = answers;
+    for (MsgAnswer answer : answers) {
+        if (answer == MsgAnswer::Yes)
+            scripted.fileAnswers << QString();
+    }
 
     const bool closed = frame->close();
 

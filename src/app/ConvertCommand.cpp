@@ -1,7 +1,9 @@
 // Headless conversion of document files: the same loading, saving and
 // printing code as a document window, without any window on screen.
 #include "ConvertCommand.h"
+#include "ConvertTargets.h"
 #include "SaveFileCommit.h"
+#include "WriteErrors.h"
 
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
@@ -142,10 +144,19 @@ bool writeText(const RichTextBox &box, const QString &target, QString *error)
     // Hidden text and pictures stand in the document as object characters.
     const QByteArray utf8 = box.Text().remove(QChar::ObjectReplacementCharacter).toUtf8();
     if (file.write(utf8) != utf8.size() || !commitWhole(file)) {
-        *error = file.errorString();
+        *error = writeFailureReason(file);
         return false;
     }
     return true;
+}
+
+// A PDF written to its end closes with its end-of-file mark.
+bool isWholePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 5 || !file.seek(qMax<qint64>(0, file.size() - 32)))
+        return false;
+    return file.read(32).contains("%%EOF");
 }
 
 // The printer reports no failure of its own, so the PDF goes to a fresh file
@@ -164,8 +175,9 @@ bool writePdf(const RichTextBox &box, const QString &target, QString *error)
         printer.setOutputFileName(scratch.fileName());
         printTextDocument(*box.document(), &printer);
     }
-    if (QFileInfo(scratch.fileName()).size() == 0) {
-        *error = QStringLiteral("printing produced no output");
+    if (!isWholePdf(scratch.fileName())) {
+        // The printer says nothing of a disk that filled up under it.
+        *error = diskIsFull(scratch.fileName()) ? diskFullReason() : QStringLiteral("printing produced no output");
         return false;
     }
     QFile::remove(target);
@@ -185,13 +197,18 @@ QString targetPath(const Request &request, const QFileInfo &input)
 
 bool convertOne(const Request &request, const QString &path)
 {
+    const QString target = targetPath(request, QFileInfo(path));
+    if (const QString input = inputReplacedBy(target, request.files); !input.isEmpty()) {
+        printTo(stderr, QStringLiteral("tulivo: %1: not converted: %2 is an input file and is never written over\n")
+                            .arg(path, target));
+        return false;
+    }
     RichTextBox box;
     QString error;
     if (!loadDocument(box, path, &error)) {
         printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
         return false;
     }
-    const QString target = targetPath(request, QFileInfo(path));
     bool written = false;
     switch (request.format) {
     case Format::Txt:
@@ -216,6 +233,8 @@ bool convertOne(const Request &request, const QString &path)
 bool isConvertInvocation(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break; // what follows are file names, whatever they look like
         if (argument == QLatin1String("--help") || argument.startsWith(QLatin1String("--convert-to")))
             return true;
     }
@@ -224,7 +243,7 @@ bool isConvertInvocation(const QStringList &arguments)
 
 int runConvertCommand(const QStringList &arguments)
 {
-    if (arguments.contains(QStringLiteral("--help"))) {
+    if (arguments.mid(0, arguments.indexOf(QStringLiteral("--"))).contains(QStringLiteral("--help"))) {
         printTo(stdout, QString::fromLatin1(usageText));
         return 0;
     }

@@ -42,21 +42,27 @@ QStringList startupFilePaths(const QStringList &arguments)
 int runTulivo(int argc, char *argv[])
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    int optionsEnd = argc; // Qt sees none of the names after "--" ("-reverse" may be a file)
+    for (int i = 1; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (optionsEnd == argc && arguments.last() == QLatin1String("--"))
+            optionsEnd = i;
+    }
+    int qtArgc = optionsEnd;
+    const QStringList afterOptions = arguments.mid(optionsEnd - 1);
     if (isConvertInvocation(arguments)) {
         // No display is needed for converting.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousMessages);
-        QApplication app(argc, argv);
+        QApplication app(qtArgc, argv);
         QApplication::setApplicationName(QStringLiteral("Tulivo")); // its data folder is the program's
-        return runConvertCommand(arguments);
+        return runConvertCommand(QApplication::arguments().mid(1) + afterOptions);
     }
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulivo"));
     QApplication::setDesktopFileName(QStringLiteral("tulivo"));
-    QStringList files = startupFilePaths(QApplication::arguments().mid(1));
+    QStringList files = startupFilePaths(QApplication::arguments().mid(1) + afterOptions);
 
     // A program already running for this user takes the files; this start
     // then ends before any window, and counts nothing.

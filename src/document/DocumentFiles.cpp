@@ -4,6 +4,7 @@
 #include "CommonDialog.h"
 #include "Form1.h"
 #include "Interaction.h"
+#include "OpenUndo.h"
 #include "RichTextBox.h"
 
 
@@ -60,6 +61,7 @@ void openDocument(Form1 *document)
     const QString path = dialog->FileName;
     if (path.isEmpty())
         return;
+    OpenUndo::attach(*document->T1); // what the window held comes back with Undo
     openDocumentFile(document, path);
 }
 
@@ -117,8 +119,9 @@ bool confirmClose(Form1 *document)
         QStringLiteral("Save program"), MsgIcon::Information, MsgButtons::YesNoCancel);
     switch (answer) {
     case MsgAnswer::Yes:
-        // A save that fails keeps the window open, so nothing is lost.
-        return saveThrough(document, document->cd1) != SaveOutcome::Failed;
+        // Only a save that was made lets the window go: a failed one, or a
+        // cancelled dialog after the user asked to save, keeps it open.
+        return saveThrough(document, document->cd1) == SaveOutcome::Saved;
     case MsgAnswer::Cancel:
         return false;
     default:

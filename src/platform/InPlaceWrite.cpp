@@ -1,4 +1,5 @@
 #include "InPlaceWrite.h"
+#include "WriteErrors.h"
 
 #include "InPlaceJournal.h"
 #include "InPlaceTestPause.h"
@@ -28,7 +29,7 @@ QString writeInPlace(const QString &path, const std::function<bool(QIODevice &)>
         return QString();
     }
 
-    const QString reason = file.errorString();
+    const QString reason = writeFailureReason(file);
     file.unsetError();
     const bool restored = file.seek(0) && file.write(old) == old.size() && file.flush()
                           && file.resize(old.size()) && syncToDisk(file);

@@ -2,8 +2,11 @@
 #include "RichTextBox.h"
 
 #include "InPlaceWrite.h"
+#include "LoadMemory.h"
+#include "RegularFileOpen.h"
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
+#include "WriteErrors.h"
 #include "rtf/Rtf.h"
 
 #include <QDir>
@@ -47,10 +50,8 @@ bool RichTextBox::LoadFile(const QString &path, QString *error)
         reason = QStringLiteral("the file does not exist");
     else if (info.isDir())
         reason = QStringLiteral("it is a folder, not a file");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else
-        reason = loadIntoBox(*this, file);
+    else if (reason = openRegularFileForReading(file); reason.isEmpty())
+        reason = memoryEnoughToLoad(file.size()) ? loadIntoBox(*this, file) : notEnoughMemoryToLoad();
     if (!reason.isEmpty()) {
         if (error)
             *error = readError(QDir::toNativeSeparators(path), reason);
@@ -76,7 +77,7 @@ bool RichTextBox::SaveFile(const QString &path, QString *error) const
         // new content, as in a folder that is closed to new files.
         reason = info.isFile() ? writeInPlace(path, writeDocument) : file.errorString();
     } else if (!writeDocument(file) || !commitWhole(file)) {
-        reason = file.errorString();
+        reason = writeFailureReason(file);
     }
     if (reason.isEmpty())
         return true;

@@ -1,5 +1,6 @@
 #include "RichTextBoxLoad.h"
 
+#include "OpenUndo.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -31,14 +33,18 @@ std::unique_ptr<QTextDocument> emptyDocumentLike(const QTextDocument &like)
 
 } // namespace
 
+QString notEnoughMemoryToLoad() { return QStringLiteral("there is not enough memory to open it"); }
+
 QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 {
     QTextDocument *current = box.document();
     std::unique_ptr<QTextDocument> loaded = emptyDocumentLike(*current);
-    {
+    try {
         QTextCursor cursor(loaded.get());
         cursor.setBlockCharFormat(box.baseCharFormat());
         rtf::insertRtf(cursor, file, box.baseCharFormat()); // a piece at a time: the file is never held whole
+    } catch (const std::bad_alloc &) {
+        return notEnoughMemoryToLoad(); // the half-read document goes; the box never saw it
     }
     if (file.error() != QFileDevice::NoError)
         return file.errorString(); // the new document goes; the box never saw it
@@ -53,8 +59,13 @@ QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 
     const bool hadUndo = current->isUndoAvailable();
     const bool hadRedo = current->isRedoAvailable();
-    box.setDocument(loaded.release()); // frees the old document
+    OpenUndo *openUndo = OpenUndo::of(box);
+    if (openUndo)
+        openUndo->keepReplaced(); // kept for Undo; otherwise the box frees it
+    box.setDocument(loaded.release());
     box.setCurrentCharFormat(box.baseCharFormat());
+    if (openUndo)
+        openUndo->loaded();
     // The old document's states end with it; say so as an edit would.
     if (hadUndo)
         emit box.undoAvailable(false);

@@ -13,4 +13,7 @@ class RichTextBox;
 // the box's place, with nothing to undo and the caret at the start. On a read
 // error the box keeps its document untouched (text, formats, undo, caret)
 // and the error is returned; an empty string means success.
+// Running out of memory while reading is such a read error.
 QString loadIntoBox(RichTextBox &box, QFileDevice &file);
+// The reason given for a file the memory cannot take.
+QString notEnoughMemoryToLoad();

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -1026,18 +1027,32 @@ bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer
     EditQueue queue(8); // batches waiting at most: bounds the memory
     Reader reader(queue, cursor, tokens, baseFormat);
     std::thread worker;
+    // Out of memory on either thread is the caller's to handle, after the join.
+    std::exception_ptr readFailure, applyFailure;
     try {
         worker = std::thread([&] {
-            reader.run();
+            try {
+                reader.run();
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
             queue.close();
         });
     } catch (const std::system_error &) {
         return false;
     }
     EditBatch batch;
-    while (queue.next(batch))
-        applier.take(batch);
+    try {
+        while (queue.next(batch))
+            applier.take(batch);
+    } catch (...) {
+        // The reader is let run out, its batches dropped, so it can be joined.
+        applyFailure = std::current_exception();
+        for (EditBatch dropped; queue.next(dropped); dropped = EditBatch()) {}
+    }
     worker.join();
+    if (readFailure || applyFailure)
+        std::rethrow_exception(readFailure ? readFailure : applyFailure);
     return true;
 }
 

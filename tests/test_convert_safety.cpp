@@ -1,0 +1,240 @@
+// The converter never costs the user a file: it writes over no input, takes
+// "--" as the end of its options, waits for no pipe and says why a full
+// disk stopped it. Run as the real binary.
+#include "ConvertCommand.h"
+#include "SmallDisk.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray fixtureRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\f0\\fs24 Hello\\par}";
+
+struct Run
+{
+    int status = -1; // -1: crashed or still running after the wait
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runTulivo(const QStringList &arguments, const QString &workingDir = QString(), int waitMs = 60000)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    static const QTemporaryDir runtimeDir;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(tulivoBinary(), arguments);
+    Run run;
+    if (!process.waitForFinished(waitMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestConvertSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+    void cleanup() { QDir(dir_.path()).removeRecursively(); QDir().mkpath(dir_.path()); }
+
+    // Each case names an input whose output would be the input itself; a
+    // second, harmless input is converted all the same.
+    void neverWritesOverAnInput_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("inputName");
+        QTest::addColumn<QString>("outdir"); // "" none, "." the input's folder, "link" a link to it
+        QTest::newRow("rtf beside") << "rtf" << "letter.rtf" << "";
+        QTest::newRow("rtf, outdir the input's folder") << "rtf" << "letter.rtf" << ".";
+        QTest::newRow("rtf, outdir a link to that folder") << "rtf" << "letter.rtf" << "link";
+        QTest::newRow("txt beside") << "txt" << "notes.txt" << "";
+        QTest::newRow("txt, outdir the input's folder") << "txt" << "notes.txt" << ".";
+        QTest::newRow("pdf beside") << "pdf" << "paper.pdf" << "";
+        QTest::newRow("pdf, outdir the input's folder") << "pdf" << "paper.pdf" << ".";
+    }
+    void neverWritesOverAnInput()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, inputName);
+        QFETCH(QString, outdir);
+        const QString input = dir_.filePath(inputName);
+        writeFileBytes(input, fixtureRtf);
+        const QString other = dir_.filePath(QStringLiteral("other.TLO"));
+        writeFileBytes(other, fixtureRtf);
+        QStringList arguments{QStringLiteral("--convert-to"), format};
+        if (outdir == QLatin1String("."))
+            arguments << QStringLiteral("--outdir") << dir_.path();
+        if (outdir == QLatin1String("link")) {
+            const QString link = linkDir_.filePath(QStringLiteral("there"));
+            QFile::remove(link);
+            QVERIFY(QFile::link(dir_.path(), link));
+            arguments << QStringLiteral("--outdir") << link;
+        }
+        const Run run = runTulivo(arguments << input << other);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(readFileBytes(input), fixtureRtf);
+        QVERIFY2(run.err.contains(inputName.toUtf8()) && run.err.contains("input file"), run.err.constData());
+        QCOMPARE(run.err.trimmed().count('\n'), 0); // one line: the other file was converted
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("other.") + format)));
+    }
+
+    // Another input of the same run, or a hard link to the input, is as much
+    // the user's file as the input itself.
+    void neverWritesOverAnotherInputOrALink()
+    {
+        const QString first = dir_.filePath(QStringLiteral("a.TLO"));
+        const QString second = dir_.filePath(QStringLiteral("a.rtf"));
+        writeFileBytes(first, "{\\rtf1 first}");
+        writeFileBytes(second, "{\\rtf1 second}");
+        Run run = runTulivo({QStringLiteral("--convert-to"), QStringLiteral("rtf"), first, second});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(readFileBytes(second), QByteArray("{\\rtf1 second}"));
+
+        const QString original = dir_.filePath(QStringLiteral("b.TLO"));
+        writeFileBytes(original, "{\\rtf1 linked}");
+        const QString hardLink = dir_.filePath(QStringLiteral("out/b.rtf"));
+        QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("out"))));
+        QCOMPARE(::link(QFile::encodeName(original).constData(), QFile::encodeName(hardLink).constData()), 0);
+        run = runTulivo({QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
+                         dir_.filePath(QStringLiteral("out")), hardLink});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(readFileBytes(original), QByteArray("{\\rtf1 linked}"));
+    }
+
+    void doubleDashEndsTheOptions()
+    {
+        QVERIFY(!isConvertInvocation({QStringLiteral("--"), QStringLiteral("--help")}));
+        QVERIFY(!isConvertInvocation({QStringLiteral("--"), QStringLiteral("--convert-to"), QStringLiteral("txt")}));
+        QVERIFY(isConvertInvocation({QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--")}));
+
+        // Files named like options, given after "--", are converted.
+        writeFileBytes(dir_.filePath(QStringLiteral("--help")), fixtureRtf);
+        writeFileBytes(dir_.filePath(QStringLiteral("--outdir=x")), fixtureRtf);
+        const Run run = runTulivo({QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--"),
+                                   QStringLiteral("--help"), QStringLiteral("--outdir=x")},
+                                  dir_.path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(readFileBytes(dir_.filePath(QStringLiteral("--help.txt"))), QByteArray("Hello"));
+        QCOMPARE(readFileBytes(dir_.filePath(QStringLiteral("--outdir=x.txt"))), QByteArray("Hello"));
+    }
+
+    // A pipe nobody writes to is no document: refused at once, never waited on.
+    void pipeIsRefusedWithoutWaiting()
+    {
+        const QString fifo = dir_.filePath(QStringLiteral("pipe.TLO"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString other = dir_.filePath(QStringLiteral("other.TLO"));
+        writeFileBytes(other, fixtureRtf);
+        const Run run = runTulivo({QStringLiteral("--convert-to"), QStringLiteral("txt"), fifo, other}, QString(), 20000);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("pipe.TLO") && run.err.contains("Cannot read"), run.err.constData());
+        QCOMPARE(readFileBytes(dir_.filePath(QStringLiteral("other.txt"))), QByteArray("Hello"));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("pipe.txt"))));
+    }
+
+    // A file larger than any document is refused before a byte is read; a
+    // sparse file of that size takes no room on the disk.
+    void oversizedFileIsRefused()
+    {
+        const QString huge = dir_.filePath(QStringLiteral("huge.TLO"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(3) << 30));
+        file.close();
+        const Run run = runTulivo({QStringLiteral("--convert-to"), QStringLiteral("txt"), huge}, QString(), 20000);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("huge.TLO") && run.err.contains("too large"), run.err.constData());
+    }
+
+    // Under an address-space limit a large file runs out of memory part-way:
+    // it fails as an unreadable file does, and the next file is converted.
+    void outOfMemoryFailsLikeAFailedRead()
+    {
+        const QString big = dir_.filePath(QStringLiteral("big.TLO"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(200) << 20)); // within the size limit, beyond the memory given
+        file.close();
+        const QString small = dir_.filePath(QStringLiteral("small.TLO"));
+        writeFileBytes(small, fixtureRtf);
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 700000 && exec \"$0\" \"$@\""),
+                                             tulivoBinary(), QStringLiteral("--convert-to"), QStringLiteral("txt"), big, small});
+        QVERIFY(shell.waitForFinished(60000));
+        const QByteArray err = shell.readAllStandardError();
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 1);
+        QVERIFY2(err.contains("big.TLO") && err.contains("not enough memory"), err.constData());
+        QCOMPARE(readFileBytes(dir_.filePath(QStringLiteral("small.txt"))), QByteArray("Hello"));
+    }
+
+    // A full disk says so, and the file the output would replace stays whole.
+    // Room for part of a write is the case Qt has no words for.
+    void fullDiskSaysSoAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("room");
+        for (const char *format : {"txt", "rtf", "pdf"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, no room").arg(QLatin1String(format))))
+                << QString::fromLatin1(format) << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, room for a part").arg(QLatin1String(format))))
+                << QString::fromLatin1(format) << 8192;
+        }
+    }
+    void fullDiskSaysSoAndKeepsTheOldFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, room);
+        SmallDisk disk(256);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString input = dir_.filePath(QStringLiteral("big.TLO"));
+        QByteArray body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        for (int i = 0; i < 4000; ++i)
+            body += "Paragraph " + QByteArray::number(i) + " of a long document.\\par ";
+        writeFileBytes(input, body + "}");
+        const QString old = disk.filePath(QStringLiteral("big.") + format);
+        writeFileBytes(old, "the old file");
+        disk.fill(room);
+        const Run run = runTulivo({QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), disk.path(), input});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("No space left on device") || run.err.contains("disk is full"), run.err.constData());
+        QVERIFY2(!run.err.contains("Unknown error"), run.err.constData());
+        QCOMPARE(readFileBytes(old), QByteArray("the old file"));
+    }
+
+private:
+    QTemporaryDir dir_;
+    QTemporaryDir linkDir_;
+};
+
+QTEST_MAIN(TestConvertSafety)
+#include "test_convert_safety.moc"
