@@ -29,10 +29,21 @@ int reportPanel(int argc, char **argv)
     frmMain frame;
     frame.show();
     QTest::qWait(50);
-    const QLabel *panel = frame.sbStatusBar->glyphFontPanel();
+    QLabel *panel = frame.sbStatusBar->glyphFontPanel();
+    // The restored frame is narrower than the bar's panels: the panel must
+    // not widen the bar's least width, or a window manager no longer
+    // maximizes the frame that grew past the size it was given.
+    const int barWidth = frame.sbStatusBar->minimumSizeHint().width();
+    const bool wasVisible = panel->isVisible();
+    panel->hide();
+    QApplication::processEvents();
+    const int barWidthWithout = frame.sbStatusBar->minimumSizeHint().width();
+    if (wasVisible)
+        panel->show();
     QTextStream out(stdout);
     out << "installed=" << (glyphFontInstalled() ? 1 : 0) << '\n'
-        << "visible=" << (panel->isVisible() ? 1 : 0) << '\n'
+        << "visible=" << (wasVisible ? 1 : 0) << '\n'
+        << "widensBar=" << (barWidth - barWidthWithout > 12 ? 1 : 0) << '\n'
         << "takesFocus=" << (panel->focusPolicy() != Qt::NoFocus || QApplication::focusWidget() == panel ? 1 : 0)
         << '\n'
         << "modal=" << (QApplication::activeModalWidget() ? 1 : 0) << '\n'
@@ -132,6 +143,7 @@ void GlyphFontPanelTest::missingFontIsShown()
     // It informs only: no focus, no question.
     QCOMPARE(report.value(QStringLiteral("takesFocus")), QStringLiteral("0"));
     QCOMPARE(report.value(QStringLiteral("modal")), QStringLiteral("0"));
+    QCOMPARE(report.value(QStringLiteral("widensBar")), QStringLiteral("0"));
 }
 
 void GlyphFontPanelTest::installedFontLeavesPanelEmpty()
