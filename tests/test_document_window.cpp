@@ -22,6 +22,7 @@ private slots:
     void textBoxTakesTheRoom_data();
     void textBoxTakesTheRoom();
     void maximizedTextBoxReachesTheEdges();
+    void findLabelShowsItsWholeCaption();
 };
 
 void DocumentWindowTest::controlGeometry_data()
@@ -136,6 +137,30 @@ void DocumentWindowTest::maximizedTextBoxReachesTheEdges()
     QTRY_COMPARE(form->T1->geometry(), twipsRect(120, 3360, 11655, 4095));
     child->showMaximized();
     QTRY_COMPARE(form->T1->geometry().right(), form->width() - 1);
+}
+
+void DocumentWindowTest::findLabelShowsItsWholeCaption()
+{
+    Form1 form;
+    form.show();
+    form.Frame2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QLabel *label = form.Label1;
+    // Its place in the layout, not grown to its text.
+    QCOMPARE(label->geometry(), twipsRect(120, 720, 1830, 255));
+    // A font of its own, not the panel's 12 pt bold title font.
+    QVERIFY(label->font() != form.Frame2->font());
+    QCOMPARE(label->font().family(), QString("Times New Roman"));
+    QVERIFY(label->font().bold());
+    QVERIFY(label->font().pointSizeF() <= 9.75);
+    // The caption as drawn fits its rectangle, across and down, and ends
+    // before Text1 begins.
+    const QFontMetrics metrics(label->font());
+    const QRect drawn = metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+    QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QString::number(metrics.horizontalAdvance(label->text()))));
+    QVERIFY2(metrics.height() <= label->height(), qPrintable(QString::number(metrics.height())));
+    QVERIFY(label->mapTo(form.Frame2, drawn.topRight()).x() < form.Text1->geometry().left());
 }
 
 QTEST_MAIN(DocumentWindowTest)

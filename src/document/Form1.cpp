@@ -81,7 +81,7 @@ void Form1::buildFindPanel()
 
     Label1 = placed<QLabel>(Frame2, "Label1", twipsRect(120, 720, 1830, 255));
     Label1->setText(QStringLiteral("Enter Word to find"));
-    Label1->adjustSize();
+    Label1->setFont(findLabelFont(Label1->text(), Label1->width()));
 
     Text1 = placed<QLineEdit>(Frame2, "Text1", twipsRect(2040, 600, 1695, 375));
     Text1->setFont(layoutFont(glyphFontName(), 12, true));
