@@ -5,6 +5,7 @@
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfReader.h"
 
 #include <QFile>
 #include <QImage>
@@ -159,11 +160,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-PageSetup readPage(const QByteArray &rtf)
+PageSetup readPage(const QByteArray &rtf, rtf::ReadMode mode = rtf::ReadMode::Auto)
 {
     QTextDocument document;
     QTextCursor cursor(&document);
-    rtf::insertRtf(cursor, rtf, QTextCharFormat());
+    rtf::readRtf(cursor, rtf, QTextCharFormat(), mode);
     return pageSetupOf(document);
 }
 
@@ -220,6 +221,8 @@ void PageMarginsTest::pageIsReadAndWrittenBack()
     QFETCH(PageSetup, expected);
     const QByteArray file = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + header + "\\pard\\f0 Text\\par}";
     QCOMPARE(readPage(file), expected);
+    // Large files are read on a second thread; the page comes from there too.
+    QCOMPARE(readPage(file, rtf::ReadMode::TwoThreads), expected);
 
     // Open and save as the program does: the page survives the round trip.
     const QString in = dir_.filePath(QStringLiteral("in.rtf"));
