@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 
@@ -17,6 +19,10 @@ private slots:
     void controlGeometry_data();
     void controlGeometry();
     void fontsAndTexts();
+    void textBoxTakesTheRoom_data();
+    void textBoxTakesTheRoom();
+    void maximizedTextBoxReachesTheEdges();
+    void findLabelShowsItsWholeCaption();
 };
 
 void DocumentWindowTest::controlGeometry_data()
@@ -74,6 +80,87 @@ void DocumentWindowTest::fontsAndTexts()
     QCOMPARE(form.Command105->toolTip(), QString("Cancel operation"));
     QCOMPARE(form.Command65->toolTip(), QString());
     QCOMPARE(Form1::restoredClientSize(), twipsSize(4680, 6090));
+}
+
+void DocumentWindowTest::textBoxTakesTheRoom_data()
+{
+    // Window sizes in twips; the layout's text box spans 120..11775 across
+    // and 3360..7455 down.
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("growsAcross");
+    QTest::addColumn<bool>("growsDown");
+    QTest::newRow("restored") << QSize(4680, 6090) << false << false;
+    QTest::newRow("layout exactly") << QSize(11775, 7455) << false << false;
+    QTest::newRow("wide strip") << QSize(19200, 5000) << true << false;
+    QTest::newRow("tall column") << QSize(6000, 14000) << false << true;
+    QTest::newRow("large screen") << QSize(19200, 13500) << true << true;
+}
+
+void DocumentWindowTest::textBoxTakesTheRoom()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, growsAcross);
+    QFETCH(bool, growsDown);
+    Form1 form;
+    form.resize(twipsSize(window.width(), window.height()));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect layout = twipsRect(120, 3360, 11655, 4095);
+    const QRect box = form.T1->geometry();
+    QCOMPARE(box.topLeft(), layout.topLeft());
+    QCOMPARE(box.width(), growsAcross ? form.width() - layout.left() : layout.width());
+    QCOMPARE(box.height(), growsDown ? form.height() - layout.top() : layout.height());
+    // The keyboard and the panels stay where the layout puts them.
+    QCOMPARE(form.Frame1->geometry(), twipsRect(5520, 240, 5295, 2895));
+    QCOMPARE(form.Command65->geometry(), twipsRect(10920, 2640, 975, 495));
+}
+
+void DocumentWindowTest::maximizedTextBoxReachesTheEdges()
+{
+    // As the frame shows it: a maximized child of the workspace, then
+    // restored, then maximized again.
+    QMdiArea workspace;
+    workspace.resize(1280, 900);
+    auto *form = new Form1;
+    const QPoint key = form->button("Command9")->pos();
+    QMdiSubWindow *child = workspace.addSubWindow(form);
+    workspace.show();
+    child->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+    QTRY_COMPARE(form->T1->geometry().right(), form->width() - 1);
+    QCOMPARE(form->T1->geometry().bottom(), form->height() - 1);
+    QVERIFY(form->width() > twipsToPixels(11775));
+    QCOMPARE(form->button("Command9")->pos(), key);
+
+    child->showNormal();
+    child->resize(Form1::restoredClientSize() + QSize(10, 30)); // with its frame
+    QTRY_COMPARE(form->T1->geometry(), twipsRect(120, 3360, 11655, 4095));
+    child->showMaximized();
+    QTRY_COMPARE(form->T1->geometry().right(), form->width() - 1);
+}
+
+void DocumentWindowTest::findLabelShowsItsWholeCaption()
+{
+    Form1 form;
+    form.show();
+    form.Frame2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QLabel *label = form.Label1;
+    // Its place in the layout, not grown to its text.
+    QCOMPARE(label->geometry(), twipsRect(120, 720, 1830, 255));
+    // A font of its own, not the panel's 12 pt bold title font.
+    QVERIFY(label->font() != form.Frame2->font());
+    QCOMPARE(label->font().family(), QString("Times New Roman"));
+    QVERIFY(label->font().bold());
+    QVERIFY(label->font().pointSizeF() <= 9.75);
+    // The caption as drawn fits its rectangle, across and down, and ends
+    // before Text1 begins.
+    const QFontMetrics metrics(label->font());
+    const QRect drawn = metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+    QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QString::number(metrics.horizontalAdvance(label->text()))));
+    QVERIFY2(metrics.height() <= label->height(), qPrintable(QString::number(metrics.height())));
+    QVERIFY(label->mapTo(form.Frame2, drawn.topRight()).x() < form.Text1->geometry().left());
 }
 
 QTEST_MAIN(DocumentWindowTest)

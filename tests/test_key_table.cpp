@@ -7,6 +7,7 @@
 #include "ScriptedInteraction.h"
 #include "Twips.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
@@ -233,6 +234,25 @@ void TestKeyTable::key()
     QVERIFY(button->font().bold());
     QCOMPARE(button->toolTip(), k.noShortcutTip ? noShortcut : QString(QChar(k.code)));
 
+    // A screen reader hears the code and the physical key, not the caption's
+    // stray Latin letter.
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(reader);
+    const QString name = reader->text(QAccessible::Name);
+    const QString description = reader->text(QAccessible::Description);
+    const QString code = QString::number(k.code);
+    QVERIFY2(name.startsWith(QStringLiteral("Glyph ") + code), qPrintable(name));
+    QVERIFY2(description.contains(QStringLiteral("glyph code ") + code), qPrintable(description));
+    if (k.noShortcutTip) {
+        QCOMPARE(name, QStringLiteral("Glyph ") + code);
+        QVERIFY2(description.endsWith(noShortcut), qPrintable(description));
+    } else {
+        const QChar typed(k.code);
+        const QString physical = typed.isUpper() ? QStringLiteral("Shift+") + typed : QString(typed);
+        QCOMPARE(name, QStringLiteral("Glyph %1, key %2").arg(code, physical));
+        QVERIFY2(description.contains(QStringLiteral("key ") + physical), qPrintable(description));
+    }
+
     // The press: the code goes at the end; with two leading blanks the
     // trimmed rule leaves the caret two before the end.
     form->T1->setText(QStringLiteral("  x"));
@@ -249,6 +269,7 @@ void TestKeyTable::spaceBarAndAdvancedButton()
     QCOMPARE(space->geometry(), twipsRect(240, 2040, 3855, 495));
     QCOMPARE(space->text(), QStringLiteral("Space "));
     QCOMPARE(space->toolTip(), QStringLiteral("Space "));
+    QCOMPARE(space->accessibleName(), QStringLiteral("Glyph 32, key Space"));
 
     QPushButton *advanced = form->button(QStringLiteral("Command65"));
     QCOMPARE(advanced, form->Command65);

@@ -101,9 +101,10 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "2|bg|&Background Color|Ctrl+D|",
         "2|text1|&Text Color|Ctrl+T|",
         "1|fghf|-||",
-        "1|bol|&Bold|Ctrl+B|",
-        "1|ita|Italic|Ctrl+I|",
-        "1|under|Underline|Ctrl+U|",
+        // Checkable: they show the style at the caret.
+        "1|bol|&Bold|Ctrl+B|unchecked",
+        "1|ita|Italic|Ctrl+I|unchecked",
+        "1|under|Underline|Ctrl+U|unchecked",
         "0|M|||",
         "0|win|Window||",
         "1|neww|New Window||",
@@ -149,7 +150,7 @@ void MainFrameTest::toolbarButtonsInOrder()
     }
     const QStringList expected = {"New", "Open", "Save", "Print", "|", "|", "Cut", "Copy", "Paste",
                                   "|", "|", "Align Left*", "Align Right*", "Center*", "|", "|",
-                                  "Bold", "Italic", "Underline", "|", "|", "Help"};
+                                  "Bold*", "Italic*", "Underline*", "|", "|", "Help"};
     QCOMPARE(seen, expected);
 
     // The alignment buttons are one group: the last one clicked stays pressed.

@@ -231,16 +231,19 @@ void RecoveryTest::snapshotFollowsEditsBetweenSlices()
 }
 
 // What a document holds beyond text and formats (a picture's data is a
-// resource of its document) must reach the copy too.
+// resource of its document; its page belongs to the document too) must
+// reach the copy too.
 void RecoveryTest::snapshotKeepsPicturesAndHiddenText()
 {
-    const QByteArray rtf = rtfWithPictureAndHiddenText();
+    QByteArray rtf = rtfWithPictureAndHiddenText();
+    rtf.insert(rtf.indexOf("\\f0 before"), "\\paperw12240\\paperh15840\\margl2880 ");
     QTextDocument document;
     QTextCursor cursor(&document);
     rtf::insertRtf(cursor, rtf, QTextCharFormat());
     const QByteArray original = rtfOf(document);
     QVERIFY(original.contains("\\pngblip"));
     QVERIFY(original.contains("hidden words"));
+    QVERIFY(original.contains("\\margl2880")); // and the page it prints on
     QCOMPARE(rebuiltRtf(*takeSnapshot(document)), original);
 }
 

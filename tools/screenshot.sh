@@ -5,6 +5,8 @@
 #   docs/screenshots/cascaded.png       both windows cascaded
 #   docs/screenshots/scale-100.png      a document window on a 100 % screen
 #   docs/screenshots/scale-200.png      the same on a 200 % screen, twice as big
+#   docs/screenshots/restored-100.png   that window restored, at 100 %
+#   docs/screenshots/restored-200.png   and at 200 %
 #   docs/screenshots/splash.png         the splash window alone
 #   docs/screenshots/about-box.png      the about box over a document window
 # Usage: tools/screenshot.sh [path/to/tulivo]
@@ -84,7 +86,14 @@ for factor in 1 2; do
   wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15 >/dev/null
   sleep 1
   import -window root "$out/scale-$((factor * 100)).png"
+  # Window > Cascade restores the window to its own size (the menu bar is
+  # twice as big at 200 %).
+  xdotool mousemove --window "$frame" $((200 * factor)) $((10 * factor)) click 1
+  sleep 0.5
+  xdotool key Down Down Return
+  sleep 1
+  import -window root "$out/restored-$((factor * 100)).png"
   stop_x_session
   APP_PID=
 done
-echo "wrote $out/scale-100.png and $out/scale-200.png"
+echo "wrote $out/scale-100.png, scale-200.png, restored-100.png and restored-200.png"

@@ -1,5 +1,8 @@
 #include "StatusBar.h"
 
+#include "GlyphFont.h"
+#include "GlyphFontPanel.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
@@ -8,11 +11,13 @@
 
 StatusBar::StatusBar(QWidget *parent)
     : QStatusBar(parent), status_(new QLabel(QStringLiteral("Status"), this)),
-      date_(new QLabel(this)), time_(new QLabel(this)), clock_(new QTimer(this))
+      glyphFont_(new QLabel(this)), date_(new QLabel(this)), time_(new QLabel(this)), clock_(new QTimer(this))
 {
     setObjectName(QStringLiteral("sbStatusBar"));
     setSizeGripEnabled(false);
     addWidget(status_, 1);
+    addPermanentWidget(glyphFont_);
+    showGlyphFontState(glyphFont_, glyphFontInstalled());
     addPermanentWidget(date_);
     addPermanentWidget(time_);
     clock_->setSingleShot(true);

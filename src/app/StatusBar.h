@@ -8,9 +8,11 @@ class QTimer;
 // The locale's short time format without seconds.
 QString minuteFormat(const QLocale &locale);
 
-// The frame's status bar: a stretching first panel, the date and the time.
-// The first panel shows the simple text, the program's status message,
-// while there is one, and "Status" otherwise.
+// The frame's status bar: a stretching first panel, the glyph font's
+// panel, the date and the time. The first panel shows the simple text, the
+// program's status message, while there is one, and "Status" otherwise. The
+// glyph font's panel is empty and hidden while the font is installed, and
+// says that it is missing otherwise.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     void setSimpleText(const QString &text);
 
     QLabel *statusPanel() const { return status_; }
+    QLabel *glyphFontPanel() const { return glyphFont_; }
     QLabel *datePanel() const { return date_; }
     QLabel *timePanel() const { return time_; }
 
@@ -28,6 +31,7 @@ private:
     void refreshClock();
 
     QLabel *status_;
+    QLabel *glyphFont_;
     QLabel *date_;
     QLabel *time_;
     QTimer *clock_;

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "CaretStyleMarks.h"
 #include "CommonDialog.h"
 #include "DocumentFiles.h"
 #include "Form1.h"
@@ -47,6 +48,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     buildMenus();
     buildToolbar();
+    new CaretStyleMarks(this); // owned by the frame
 
     sbStatusBar = new StatusBar(this);
     sbStatusBar->setMinimumHeight(twipsToPixels(270));

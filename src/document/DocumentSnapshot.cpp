@@ -84,6 +84,7 @@ bool SnapshotReader::step(qint64 budgetNs)
         done_ = true;
         snapshot_->formats = document_->allFormats();
         snapshot_->defaultFont = document_->defaultFont();
+        snapshot_->page = pageSetupOf(*document_);
         snapshot_->images.clear();
         for (const QTextFormat &format : std::as_const(snapshot_->formats)) {
             if (!format.isImageFormat())
@@ -109,6 +110,7 @@ bool rebuildDocument(const DocumentSnapshot &snapshot, QTextDocument &target, co
 {
     target.setUndoRedoEnabled(false);
     target.setDefaultFont(snapshot.defaultFont);
+    setPageSetup(target, snapshot.page);
     for (const auto &[name, data] : snapshot.images)
         target.addResource(QTextDocument::ImageResource, name, data);
     const auto format = [&](int index) {

@@ -4,6 +4,8 @@
 // thread: the raw text, the format table and, per paragraph, its formats and
 // runs. The formats are implicitly shared, so no format data is copied.
 
+#include "PageSetup.h"
+
 #include <QFont>
 #include <QList>
 #include <QMetaObject>
@@ -37,6 +39,7 @@ struct DocumentSnapshot
     QString text; // the document's text; each paragraph is followed by one separator
     QList<QTextFormat> formats;
     QFont defaultFont;
+    PageSetup page; // the paper and margins it prints on
     // Pictures are resources of their document, not formats: their data
     // (implicitly shared, read-only here) by resource name.
     QList<QPair<QUrl, QVariant>> images;

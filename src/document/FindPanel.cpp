@@ -1,8 +1,10 @@
 #include "FindPanel.h"
 
 #include "Form1.h"
+#include "GlyphFont.h"
 #include "RichTextBox.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QObject>
@@ -16,6 +18,19 @@ void closePanel(Form1 *window)
     window->Frame2->hide();
 }
 } // namespace
+
+QFont findLabelFont(const QString &caption, int width)
+{
+    constexpr double largest = 9.75;
+    constexpr double smallest = 6;
+    QFont font = layoutFont(QStringLiteral("Times New Roman"), largest, true);
+    for (double points = largest; points >= smallest; points -= 0.25) {
+        font.setPointSizeF(points);
+        if (QFontMetrics(font).horizontalAdvance(caption) <= width)
+            break;
+    }
+    return font;
+}
 
 void connectFindPanel(Form1 *window)
 {

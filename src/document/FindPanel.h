@@ -5,6 +5,14 @@
 // Both boxes are emptied on closing, so the panel keeps nothing.
 
 class Form1;
+class QFont;
+class QString;
+
+// Label1's own font: the panel's 12 pt bold is too wide for the caption's
+// place, and would run it under Text1. "Times New Roman" bold, 9.75 pt, or
+// less where this system's face is wider, so that `caption` fits `width`
+// pixels.
+QFont findLabelFont(const QString &caption, int width);
 
 // Wires the panel's controls; called once when the window builds them.
 void connectFindPanel(Form1 *window);

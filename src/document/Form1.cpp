@@ -7,6 +7,7 @@
 #include "OnScreenKeyboard.h"
 #include "RichTextBox.h"
 #include "Resources.h"
+#include "TextBoxPlacement.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace {
 template <typename W>
@@ -38,10 +40,11 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     setPalette(grey);
-    // The layout is fixed; the window shows it all when maximized.
+    // The controls keep their places; T1 takes the room a larger window has.
     setMinimumSize(restoredClientSize());
 
-    T1 = placed<RichTextBox>(this, "T1", twipsRect(120, 3360, 11655, 4095));
+    textBoxLayout_ = twipsRect(120, 3360, 11655, 4095);
+    T1 = placed<RichTextBox>(this, "T1", textBoxLayout_);
     T1->setToolTip(QStringLiteral("Type Here"));
     T1->setFontSize(15.75);
 
@@ -78,7 +81,7 @@ void Form1::buildFindPanel()
 
     Label1 = placed<QLabel>(Frame2, "Label1", twipsRect(120, 720, 1830, 255));
     Label1->setText(QStringLiteral("Enter Word to find"));
-    Label1->adjustSize();
+    Label1->setFont(findLabelFont(Label1->text(), Label1->width()));
 
     Text1 = placed<QLineEdit>(Frame2, "Text1", twipsRect(2040, 600, 1695, 375));
     Text1->setFont(layoutFont(glyphFontName(), 12, true));
@@ -113,6 +116,12 @@ void Form1::load()
 QPushButton *Form1::button(const QString &name) const
 {
     return findChild<QPushButton *>(name);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    T1->setGeometry(textBoxPlacement(textBoxLayout_, event->size()));
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -47,8 +47,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildFindPanel();
     void load();
+
+    QRect textBoxLayout_; // T1's place and least size
 };

@@ -147,3 +147,30 @@ QString keyTooltip(const KeySpec &key, const QString &caption)
         return QStringLiteral("No Keyboard Shortcut Key. Press This Button To insert");
     return caption;
 }
+
+namespace {
+// The physical key for a code below 128, as a reader should say it.
+QString physicalKey(int code)
+{
+    const QChar ch(code);
+    if (ch == QLatin1Char(' '))
+        return QStringLiteral("Space");
+    if (ch.isUpper())
+        return QStringLiteral("Shift+") + ch;
+    return ch;
+}
+} // namespace
+
+QString keyAccessibleName(const KeySpec &key)
+{
+    if (key.code >= 128)
+        return QStringLiteral("Glyph %1").arg(key.code);
+    return QStringLiteral("Glyph %1, key %2").arg(key.code).arg(physicalKey(key.code));
+}
+
+QString keyAccessibleDescription(const KeySpec &key)
+{
+    if (key.code >= 128)
+        return QStringLiteral("Inserts glyph code %1. %2").arg(key.code).arg(keyTooltip(key, QString()));
+    return QStringLiteral("Inserts glyph code %1, as the key %2 does").arg(key.code).arg(physicalKey(key.code));
+}

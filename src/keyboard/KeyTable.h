@@ -38,3 +38,9 @@ constexpr int keySideTwips = 495;
 // The tooltip of a key with the given caption: codes no physical key types
 // say so, every other key shows its caption.
 QString keyTooltip(const KeySpec &key, const QString &caption);
+
+// What a screen reader says for a key, instead of the Latin letter its
+// caption holds: the glyph code and the physical key that types the same
+// code ("Glyph 97, key a"), or that none does.
+QString keyAccessibleName(const KeySpec &key);
+QString keyAccessibleDescription(const KeySpec &key);

@@ -51,8 +51,11 @@ void OnScreenKeyboard::applyTooltips()
         const QString name = QStringLiteral("Command%1").arg(number);
         const KeySpec *key = findKey(name);
         QPushButton *button = form_->button(name);
-        if (key && button)
+        if (key && button) {
             button->setToolTip(keyTooltip(*key, button->text()));
+            button->setAccessibleName(keyAccessibleName(*key));
+            button->setAccessibleDescription(keyAccessibleDescription(*key));
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen keyboard of one document window: builds the glyph keys from
-// the key table, gives every key its tooltip and answers the clicks of the
-// keys, the space bar and the Advanced button.
+// the key table, gives every key its tooltip and its accessible name and
+// description, and answers the clicks of the keys, the space bar and the
+// Advanced button.
 
 #include <QObject>
 

@@ -1,5 +1,7 @@
 #include "DocumentPrinter.h"
 
+#include "PageSetup.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -10,6 +12,7 @@ void printTextDocument(const QTextDocument &document, QPrinter *printer)
 {
     if (!printer)
         return;
+    applyPageSetup(*printer, pageSetupOf(document));
     // Lay a copy out at the printer's resolution, one page at a time.
     // QTextDocument::print would add page numbers that the document lacks.
     std::unique_ptr<QTextDocument> copy(document.clone());

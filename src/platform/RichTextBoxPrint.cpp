@@ -1,6 +1,7 @@
 #include "RichTextBox.h"
 
 #include "DocumentPrinter.h"
+#include "PageSetup.h"
 
 #include <QPrinter>
 #include <QTextBlock>
@@ -22,6 +23,7 @@ void RichTextBox::SelPrint(QPrinter *printer) const
     }
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
+    setPageSetup(part, pageSetupOf(*document()));
     QTextCursor cursor(&part);
     cursor.insertFragment(QTextDocumentFragment(selection));
     // A fragment carries the format of every paragraph but its first, which

@@ -117,6 +117,12 @@ constexpr ControlWord kWords[] = {
     // Document, font table and colour table
     {"deff", Kind::Value, Action::DefaultFont},
     {"ansicpg", Kind::Value, Action::AnsiCodepage},
+    {"paperw", Kind::Value, Action::PageSetup, 0},
+    {"paperh", Kind::Value, Action::PageSetup, 1},
+    {"margl", Kind::Value, Action::PageSetup, 2},
+    {"margr", Kind::Value, Action::PageSetup, 3},
+    {"margt", Kind::Value, Action::PageSetup, 4},
+    {"margb", Kind::Value, Action::PageSetup, 5},
     {"mac", Kind::Flag, Action::MacCharset},
     {"pc", Kind::Flag, Action::PcCharset},
     {"pca", Kind::Flag, Action::PcaCharset},

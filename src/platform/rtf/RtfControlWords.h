@@ -68,6 +68,7 @@ enum class Action {
     MacCharset,
     PcCharset,
     PcaCharset,
+    PageSetup,   // ControlWord::character: the PageValue
     FontCharset,
     FontCodepage,
     Red,

@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "Alignment.h"
+#include "PageSetup.h"
 
 #include "RtfCodepages.h"
 #include "RtfControlWords.h"
@@ -150,6 +151,7 @@ public:
     }
 
     void run();
+    const PageSetup &pageSetup() const { return page_; }
 
 private:
     GroupState &state() { return stack_.back(); }
@@ -231,6 +233,7 @@ private:
     std::vector<std::vector<TabStop>> tabLists_;
     QHash<QByteArray, int> tabListNumbers_; // by the list's bytes
     bool codepageGiven_ = false; // \ansicpg seen: \mac, \pc and \pca give way
+    PageSetup page_;
 
     // The run being collected: text of one format at the end of the
     // batch's text, from runStart_, not yet an edit.
@@ -540,6 +543,7 @@ void Reader::textControl(const ControlWord &word, const Token &token)
                                        : word.action == Action::PcCharset ? 437
                                                                           : 850);
         break;
+    case Action::PageSetup: page_.set(PageValue(word.character), p); break;
     default: break;
     }
 }
@@ -1022,7 +1026,7 @@ void Reader::finish()
 // Reading and decoding on a second thread overlap with the insertion, which
 // is most of the time of a large file. False when no thread is to be had.
 bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer &tokens,
-                      const QTextCharFormat &baseFormat)
+                      const QTextCharFormat &baseFormat, PageSetup &page)
 {
     EditQueue queue(8); // batches waiting at most: bounds the memory
     Reader reader(queue, cursor, tokens, baseFormat);
@@ -1053,17 +1057,26 @@ bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer
     worker.join();
     if (readFailure || applyFailure)
         std::rethrow_exception(readFailure ? readFailure : applyFailure);
+    page = reader.pageSetup();
     return true;
 }
 
 void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFormat &baseFormat, ReadMode mode)
 {
+    // The page is the document's: only a document read whole takes it.
+    const bool wholeDocument = cursor.document()->isEmpty();
+    PageSetup page;
     EditApplier applier(cursor);
     if (mode == ReadMode::Auto)
         mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
-    if (mode != ReadMode::TwoThreads || !readOnTwoThreads(applier, cursor, tokens, baseFormat))
-        Reader(applier, cursor, tokens, baseFormat).run();
+    if (mode != ReadMode::TwoThreads || !readOnTwoThreads(applier, cursor, tokens, baseFormat, page)) {
+        Reader reader(applier, cursor, tokens, baseFormat);
+        reader.run();
+        page = reader.pageSetup();
+    }
     applier.finish();
+    if (wholeDocument && page.statesAny())
+        setPageSetup(*cursor.document(), page);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Rtf.h"
 
 #include "Alignment.h"
+#include "PageSetup.h"
 #include "RtfControlWords.h"
 #include "RtfFormats.h"
 
@@ -577,6 +578,9 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     out.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1");
     writeFontTable(out, formats.fonts);
     writeColorTable(out, formats.colors);
+    if (from == 0 && to < 0) // the page belongs to the whole document
+        for (const auto &[name, value] : pageSetupWords(pageSetupOf(document)))
+            out.word(name, value);
 
     // Every paragraph ends with one \par, the last as well: the reader takes
     // the final \par as the end of the last paragraph, not as a new one.
