@@ -1,0 +1,137 @@
+#include "GlyphToUnicode.h"
+
+#include "MalayalamText.h"
+
+namespace unicode {
+
+GlyphToUnicode::GlyphToUnicode(const GlyphMap &map) : map_(map) {}
+
+QString GlyphToUnicode::convert(const GlyphMap &map, QStringView glyphs, qint64 *unmapped)
+{
+    GlyphToUnicode converter(map);
+    QString out;
+    out.reserve(glyphs.size() + glyphs.size() / 2);
+    converter.feed(glyphs, out);
+    converter.finish(out);
+    if (unmapped)
+        *unmapped = converter.unmappedCount();
+    return out;
+}
+
+void GlyphToUnicode::feed(QStringView glyphs, QString &out)
+{
+    // A match can only need the next longestGlyphs() - 1 codes, which are
+    // held until the next piece.
+    input_.append(glyphs);
+    convertHeld(false, out);
+}
+
+void GlyphToUnicode::finish(QString &out)
+{
+    convertHeld(true, out);
+    endCluster(out);
+    normaliser_.finish(out);
+}
+
+void GlyphToUnicode::convertHeld(bool all, QString &out)
+{
+    const qsizetype n = input_.size();
+    const qsizetype keep = all ? 0 : map_.longestGlyphs() - 1;
+    const QChar *text = input_.constData();
+    qsizetype i = 0;
+    while (i < n - keep) {
+        const char16_t c = text[i].unicode();
+        const QList<int> &candidates = map_.startingWithGlyph(c);
+        int matched = -1;
+        for (const int index : candidates) {
+            const QString &glyphs = map_.entries().at(index).glyphs;
+            if (glyphs.size() <= n - i && QStringView(text + i, glyphs.size()) == glyphs) {
+                matched = index;
+                break;
+            }
+        }
+        if (matched >= 0) {
+            const GlyphMapEntry &entry = map_.entries().at(matched);
+            emitToken(entry.unicode, entry.preBase, out);
+            i += entry.glyphs.size();
+        } else {
+            if (isGlyphCode(c))
+                ++unmapped_;
+            emitChar(c, out);
+            ++i;
+        }
+    }
+    input_.remove(0, i);
+}
+
+void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, QString &out)
+{
+    if (preBase) {
+        // A sign after a cluster already begun belongs to the next one.
+        if (!cluster_.isEmpty())
+            endCluster(out);
+        signs_.append(unicode.toString());
+        return;
+    }
+    for (const QChar c : unicode)
+        emitChar(c.unicode(), out);
+}
+
+void GlyphToUnicode::emitChar(char16_t c, QString &out)
+{
+    if (signs_.isEmpty()) {
+        normaliser_.push(c, out);
+        return;
+    }
+    if (cluster_.isEmpty()) {
+        if (isConsonant(c)) {
+            cluster_.append(QChar(c));
+        } else {
+            endCluster(out); // signs with no consonant stay where they were
+            normaliser_.push(c, out);
+        }
+        return;
+    }
+    if (viramaHeld_) {
+        viramaHeld_ = false;
+        if (isConsonant(c)) {
+            cluster_.append(QChar(virama));
+            cluster_.append(QChar(c));
+            return;
+        }
+        endCluster(out);
+        normaliser_.push(virama, out);
+        normaliser_.push(c, out);
+        return;
+    }
+    if (c == virama) {
+        viramaHeld_ = true;
+        return;
+    }
+    endCluster(out);
+    normaliser_.push(c, out);
+}
+
+void GlyphToUnicode::endCluster(QString &out)
+{
+    if (signs_.isEmpty())
+        return;
+    if (cluster_.isEmpty()) {
+        // No cluster to go after: the signs stay as they were.
+        for (const QString &sign : std::as_const(signs_))
+            normaliser_.push(sign, out);
+    } else {
+        normaliser_.push(cluster_, out);
+        // The sign nearest the cluster in glyph order comes first after it.
+        for (qsizetype i = signs_.size() - 1; i >= 0; --i)
+            normaliser_.push(signs_.at(i), out);
+    }
+    signs_.clear();
+    cluster_.clear();
+    if (viramaHeld_) {
+        viramaHeld_ = false;
+        normaliser_.push(virama, out);
+    }
+}
+
+} // namespace unicode

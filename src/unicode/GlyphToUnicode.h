@@ -1,0 +1,54 @@
+#pragma once
+// Glyph codes to Unicode Malayalam through a glyph map, longest match first.
+// The signs the glyph font sets before a consonant (െ, േ, ൈ and ്ര) are
+// written after the cluster they belong to (consonants joined by virama),
+// and the result is normalised.
+//
+// The converter takes its text a piece at a time: a cluster, or a match,
+// that a piece leaves open is completed by the next piece, so the runs of a
+// document can be fed one by one (also runs in another format of the same
+// glyph font). Characters that are no glyph codes (blanks, paragraph
+// breaks) pass unchanged and end a cluster; glyph codes the map has no
+// entry for pass unchanged and are counted.
+
+#include "GlyphMap.h"
+#include "Normalisation.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace unicode {
+
+class GlyphToUnicode
+{
+public:
+    explicit GlyphToUnicode(const GlyphMap &map);
+
+    // Converts `glyphs`, appending to `out` what is ready; a few characters
+    // may stay held for the next piece.
+    void feed(QStringView glyphs, QString &out);
+    // Appends everything still held; the converter then starts afresh.
+    void finish(QString &out);
+
+    // Glyph codes met so far that the map has no entry for.
+    qint64 unmappedCount() const { return unmapped_; }
+
+    // The whole conversion of one text.
+    static QString convert(const GlyphMap &map, QStringView glyphs, qint64 *unmapped = nullptr);
+
+private:
+    void convertHeld(bool all, QString &out);
+    void emitToken(QStringView unicode, bool preBase, QString &out);
+    void emitChar(char16_t c, QString &out);
+    void endCluster(QString &out);
+
+    const GlyphMap &map_;
+    Normaliser normaliser_;
+    QString input_;       // glyphs not yet matched
+    QList<QString> signs_; // pre-base signs waiting for their cluster, in glyph order
+    QString cluster_;     // the cluster after them so far
+    bool viramaHeld_ = false; // the cluster's last virama, not yet known to join
+    qint64 unmapped_ = 0;
+};
+
+} // namespace unicode
