@@ -278,6 +278,7 @@ void TestGlyphConversion::toGlyphs_data()
     row("kerala", "\u0D15\u0D47\u0D30\u0D33\u0D02", "EkrLM");
     row("not in the map", "\u0D60\u0D15", "\u0D60k", 1);
     row("blanks stay", "\u0D15 \u0D15\n", "k k\n");
+    row("blanks before the first glyph", "  \u0D15", "  k");
 }
 
 void TestGlyphConversion::toGlyphs()

@@ -18,19 +18,21 @@ QString GlyphToUnicode::convert(const GlyphMap &map, QStringView glyphs, qint64 
     return out;
 }
 
-void GlyphToUnicode::feed(QStringView glyphs, QString &out)
+void GlyphToUnicode::feed(QStringView glyphs, QString &out, QList<qint64> *positions)
 {
+    positions_ = positions;
     // A match can only need the next longestGlyphs() - 1 codes, which are
     // held until the next piece.
     input_.append(glyphs);
     convertHeld(false, out);
 }
 
-void GlyphToUnicode::finish(QString &out)
+void GlyphToUnicode::finish(QString &out, QList<qint64> *positions)
 {
+    positions_ = positions;
     convertHeld(true, out);
     endCluster(out);
-    normaliser_.finish(out);
+    normaliser_.finish(out, positions_);
 }
 
 void GlyphToUnicode::convertHeld(bool all, QString &out)
@@ -52,35 +54,38 @@ void GlyphToUnicode::convertHeld(bool all, QString &out)
         }
         if (matched >= 0) {
             const GlyphMapEntry &entry = map_.entries().at(matched);
-            emitToken(entry.unicode, entry.preBase, out);
+            emitToken(entry.unicode, entry.preBase, inputFrom_ + i, out);
             i += entry.glyphs.size();
         } else {
             if (isGlyphCode(c))
                 ++unmapped_;
-            emitChar(c, out);
+            emitChar(c, inputFrom_ + i, out);
             ++i;
         }
     }
     input_.remove(0, i);
+    inputFrom_ += i;
 }
 
-void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, QString &out)
+void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, qint64 from, QString &out)
 {
     if (preBase) {
         // A sign after a cluster already begun belongs to the next one.
         if (!cluster_.isEmpty())
             endCluster(out);
+        if (signs_.isEmpty())
+            syllableFrom_ = from;
         signs_.append(unicode.toString());
         return;
     }
     for (const QChar c : unicode)
-        emitChar(c.unicode(), out);
+        emitChar(c.unicode(), from, out);
 }
 
-void GlyphToUnicode::emitChar(char16_t c, QString &out)
+void GlyphToUnicode::emitChar(char16_t c, qint64 from, QString &out)
 {
     if (signs_.isEmpty()) {
-        normaliser_.push(c, out);
+        normaliser_.push(c, out, from, positions_);
         return;
     }
     if (cluster_.isEmpty()) {
@@ -88,7 +93,7 @@ void GlyphToUnicode::emitChar(char16_t c, QString &out)
             cluster_.append(QChar(c));
         } else {
             endCluster(out); // signs with no consonant stay where they were
-            normaliser_.push(c, out);
+            normaliser_.push(c, out, from, positions_);
         }
         return;
     }
@@ -99,9 +104,10 @@ void GlyphToUnicode::emitChar(char16_t c, QString &out)
             cluster_.append(QChar(c));
             return;
         }
+        const qint64 viramaFrom = syllableFrom_;
         endCluster(out);
-        normaliser_.push(virama, out);
-        normaliser_.push(c, out);
+        normaliser_.push(virama, out, viramaFrom, positions_);
+        normaliser_.push(c, out, from, positions_);
         return;
     }
     if (c == virama) {
@@ -109,7 +115,7 @@ void GlyphToUnicode::emitChar(char16_t c, QString &out)
         return;
     }
     endCluster(out);
-    normaliser_.push(c, out);
+    normaliser_.push(c, out, from, positions_);
 }
 
 void GlyphToUnicode::endCluster(QString &out)
@@ -119,18 +125,18 @@ void GlyphToUnicode::endCluster(QString &out)
     if (cluster_.isEmpty()) {
         // No cluster to go after: the signs stay as they were.
         for (const QString &sign : std::as_const(signs_))
-            normaliser_.push(sign, out);
+            normaliser_.push(sign, out, syllableFrom_, positions_);
     } else {
-        normaliser_.push(cluster_, out);
+        normaliser_.push(cluster_, out, syllableFrom_, positions_);
         // The sign nearest the cluster in glyph order comes first after it.
         for (qsizetype i = signs_.size() - 1; i >= 0; --i)
-            normaliser_.push(signs_.at(i), out);
+            normaliser_.push(signs_.at(i), out, syllableFrom_, positions_);
     }
     signs_.clear();
     cluster_.clear();
     if (viramaHeld_) {
         viramaHeld_ = false;
-        normaliser_.push(virama, out);
+        normaliser_.push(virama, out, syllableFrom_, positions_);
     }
 }
 

@@ -25,10 +25,14 @@ public:
     explicit GlyphToUnicode(const GlyphMap &map);
 
     // Converts `glyphs`, appending to `out` what is ready; a few characters
-    // may stay held for the next piece.
-    void feed(QStringView glyphs, QString &out);
+    // may stay held for the next piece. With `positions`, each character
+    // appended has there the position of the glyph it came from, counted
+    // over everything fed (a syllable whose signs were moved has the
+    // position of its first glyph), so a caller can tell which piece the
+    // output belongs to.
+    void feed(QStringView glyphs, QString &out, QList<qint64> *positions = nullptr);
     // Appends everything still held; the converter then starts afresh.
-    void finish(QString &out);
+    void finish(QString &out, QList<qint64> *positions = nullptr);
 
     // Glyph codes met so far that the map has no entry for.
     qint64 unmappedCount() const { return unmapped_; }
@@ -38,13 +42,16 @@ public:
 
 private:
     void convertHeld(bool all, QString &out);
-    void emitToken(QStringView unicode, bool preBase, QString &out);
-    void emitChar(char16_t c, QString &out);
+    void emitToken(QStringView unicode, bool preBase, qint64 from, QString &out);
+    void emitChar(char16_t c, qint64 from, QString &out);
     void endCluster(QString &out);
 
     const GlyphMap &map_;
     Normaliser normaliser_;
     QString input_;       // glyphs not yet matched
+    qint64 inputFrom_ = 0; // the position of input_'s first glyph
+    qint64 syllableFrom_ = 0; // the position of the first waiting sign
+    QList<qint64> *positions_ = nullptr; // of the call in progress
     QList<QString> signs_; // pre-base signs waiting for their cluster, in glyph order
     QString cluster_;     // the cluster after them so far
     bool viramaHeld_ = false; // the cluster's last virama, not yet known to join

@@ -81,8 +81,12 @@ void Normaliser::rewriteTail()
         for (const int index : t.endingWith(held_.back().unicode())) {
             const NormalisationRule &rule = t.rules.at(index);
             if (held_.endsWith(rule.typed)) {
+                const qsizetype start = held_.size() - rule.typed.size();
+                const qint64 from = heldFrom_.at(start);
                 held_.chop(rule.typed.size());
+                heldFrom_.resize(start);
                 held_ += rule.written;
+                heldFrom_.insert(heldFrom_.size(), rule.written.size(), from);
                 rewritten = true;
                 break;
             }
@@ -92,21 +96,27 @@ void Normaliser::rewriteTail()
     }
 }
 
-void Normaliser::push(char16_t c, QString &out)
+void Normaliser::release(qsizetype count, QString &out, QList<qint64> *positions)
 {
-    held_.append(QChar(c));
-    rewriteTail();
-    if (held_.size() > holdBack_) {
-        const qsizetype release = held_.size() - holdBack_;
-        out.append(QStringView(held_).left(release));
-        held_.remove(0, release);
-    }
+    out.append(QStringView(held_).left(count));
+    if (positions)
+        positions->append(QList<qint64>(heldFrom_.begin(), heldFrom_.begin() + count));
+    held_.remove(0, count);
+    heldFrom_.remove(0, count);
 }
 
-void Normaliser::finish(QString &out)
+void Normaliser::push(char16_t c, QString &out, qint64 from, QList<qint64> *positions)
 {
-    out += held_;
-    held_.clear();
+    held_.append(QChar(c));
+    heldFrom_.append(from);
+    rewriteTail();
+    if (held_.size() > holdBack_)
+        release(held_.size() - holdBack_, out, positions);
+}
+
+void Normaliser::finish(QString &out, QList<qint64> *positions)
+{
+    release(held_.size(), out, positions);
 }
 
 QString normalise(QStringView text)

@@ -22,22 +22,28 @@ const QList<NormalisationRule> &normalisationRules();
 // output ends in the typed side of a rule it is replaced by the written
 // side. The last few characters, which a later character could still
 // change, are held back until more text or finish() comes.
+//
+// Each character may carry where it came from (a position in the caller's
+// input); a rewritten sequence keeps the position of its first character,
+// and `positions`, when given, receives one per character released.
 class Normaliser
 {
 public:
     Normaliser();
-    void push(char16_t c, QString &out);
-    void push(QStringView text, QString &out)
+    void push(char16_t c, QString &out, qint64 from = 0, QList<qint64> *positions = nullptr);
+    void push(QStringView text, QString &out, qint64 from = 0, QList<qint64> *positions = nullptr)
     {
         for (const QChar c : text)
-            push(c.unicode(), out);
+            push(c.unicode(), out, from, positions);
     }
-    void finish(QString &out);
+    void finish(QString &out, QList<qint64> *positions = nullptr);
 
 private:
     void rewriteTail();
+    void release(qsizetype count, QString &out, QList<qint64> *positions);
 
     QString held_;
+    QList<qint64> heldFrom_;
     int holdBack_ = 0;
 };
 

@@ -13,6 +13,11 @@ void appendPiece(QList<ConvertedPiece> &pieces, QStringView text, bool glyphs)
 {
     if (text.isEmpty())
         return;
+    // A first piece of blanks alone takes the kind of what follows.
+    if (pieces.size() == 1 && !pieces.back().glyphs
+        && std::all_of(pieces.back().text.cbegin(), pieces.back().text.cend(),
+                       [](QChar c) { return isNeutral(c.unicode()); }))
+        pieces.back().glyphs = glyphs;
     if (!pieces.isEmpty() && pieces.back().glyphs == glyphs) {
         pieces.back().text.append(text);
         return;
@@ -91,7 +96,10 @@ QList<ConvertedPiece> UnicodeToGlyph::convert(QStringView unicode, qint64 *unexp
             return at + map_.entries().at(index).normalised.size();
         }
         const char16_t c = text[at].unicode();
-        if (isNeutral(c) && !pieces.isEmpty()) {
+        if (isNeutral(c)) {
+            // Blanks go with the piece before them, or with the first piece.
+            if (pieces.isEmpty())
+                pieces.append({QString(), false});
             pieces.back().text.append(QChar(c));
         } else {
             if (isMalayalam(c))

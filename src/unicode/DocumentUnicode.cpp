@@ -1,0 +1,153 @@
+#include "DocumentUnicode.h"
+
+#include "GlyphFont.h"
+#include "GlyphToUnicode.h"
+#include "UnicodeToGlyph.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace unicode {
+
+namespace {
+
+bool holdsObject(const QTextFragment &fragment)
+{
+    return fragment.charFormat().isImageFormat() || fragment.charFormat().objectType() != QTextFormat::NoObject
+           || fragment.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+struct Replacement
+{
+    int position;
+    int length;
+    QList<std::pair<QString, QTextCharFormat>> parts;
+};
+
+// Replaces from the last to the first, so earlier positions stay valid.
+void apply(QTextDocument &document, const QList<Replacement> &replacements)
+{
+    QTextCursor cursor(&document);
+    for (qsizetype i = replacements.size() - 1; i >= 0; --i) {
+        const Replacement &r = replacements.at(i);
+        cursor.setPosition(r.position);
+        cursor.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        for (const auto &[text, format] : r.parts)
+            cursor.insertText(text, format);
+    }
+}
+
+} // namespace
+
+bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? document.defaultFont().family() : families.first();
+    return family.compare(glyphFontName(), Qt::CaseInsensitive) == 0;
+}
+
+QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
+{
+    GlyphToUnicode converter(map);
+    QString out;
+    out.reserve(document.characterCount() + document.characterCount() / 4);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            out += QLatin1Char('\n');
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            if (isGlyphFontRun(fragment.charFormat(), document) && !holdsObject(fragment)) {
+                converter.feed(text, out);
+                continue;
+            }
+            converter.finish(out);
+            for (const QChar c : text) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    continue;
+                out += (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) ? QChar(u'\n') : c;
+            }
+        }
+        converter.finish(out);
+    }
+    // A line break inside a glyph run passes the converter unchanged.
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    if (unmapped)
+        *unmapped = converter.unmappedCount();
+    return out;
+}
+
+qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)
+{
+    GlyphToUnicode converter(map);
+    QList<Replacement> replacements;
+    // The glyph runs in a row that the converter is fed, each with where it
+    // starts among the glyphs fed; a syllable goes to the run it starts in.
+    QList<qint64> runStarts;
+    qint64 fed = 0;
+    QString out;
+    QList<qint64> positions;
+    auto closeRow = [&] {
+        if (runStarts.isEmpty())
+            return;
+        converter.finish(out, &positions);
+        const qsizetype first = replacements.size() - runStarts.size();
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            while (run + 1 < runStarts.size() && positions.at(i) >= runStarts.at(run + 1))
+                ++run;
+            replacements[first + run].parts.front().first.append(out.at(i));
+        }
+        runStarts.clear();
+        out.clear();
+        positions.clear();
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!isGlyphFontRun(fragment.charFormat(), document) || holdsObject(fragment)) {
+                closeRow();
+                continue;
+            }
+            QTextCharFormat format = fragment.charFormat();
+            format.setFontFamilies({font});
+            replacements.append({fragment.position(), fragment.length(), {{QString(), format}}});
+            runStarts.append(fed);
+            const QString text = fragment.text();
+            converter.feed(text, out, &positions);
+            fed += text.size();
+        }
+        closeRow();
+    }
+    apply(document, replacements);
+    return converter.unmappedCount();
+}
+
+qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, const QString &glyphFont)
+{
+    const UnicodeToGlyph reverse(map);
+    qint64 kept = 0;
+    QList<Replacement> replacements;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            if (holdsObject(fragment) || !UnicodeToGlyph::holdsMalayalam(text))
+                continue;
+            qint64 missing = 0;
+            Replacement replacement{fragment.position(), fragment.length(), {}};
+            QTextCharFormat glyphFormat = fragment.charFormat();
+            glyphFormat.setFontFamilies({glyphFont});
+            for (const ConvertedPiece &piece : reverse.convert(text, &missing))
+                replacement.parts.append({piece.text, piece.glyphs ? glyphFormat : fragment.charFormat()});
+            kept += missing;
+            replacements.append(replacement);
+        }
+    }
+    apply(document, replacements);
+    return kept;
+}
+
+} // namespace unicode
