@@ -4,12 +4,14 @@
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "unicode/GlyphMap.h"
+#include "unicode/GlyphMapLocation.h"
 #include "unicode/GlyphToUnicode.h"
 #include "unicode/Normalisation.h"
 #include "unicode/UnicodeToGlyph.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void mapErrors_data();
     void mapErrors();
     void missingMapFile();
+    void mapPlaces();
 
     void toUnicode_data();
     void toUnicode();
@@ -164,6 +167,38 @@ void TestGlyphConversion::missingMapFile()
     QString error;
     QVERIFY(!GlyphMap::readFile(QStringLiteral("/nonexistent/glyphs.map"), &error));
     QVERIFY2(error.startsWith(QStringLiteral("/nonexistent/glyphs.map: ")), qPrintable(error));
+}
+
+void TestGlyphConversion::mapPlaces()
+{
+    QTemporaryDir dir;
+    auto file = [&dir](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        writeFileBytes(path, bytes);
+        return path;
+    };
+    const QString installed = file(QStringLiteral("installed.map"), "k=\xE0\xB4\x95\n");
+    const QString user = file(QStringLiteral("user.map"), "k=\xE0\xB4\x96\n");
+    const QString given = file(QStringLiteral("given.map"), "k=\xE0\xB4\x97\n");
+    const QString broken = file(QStringLiteral("broken.map"), "k=\xE0\xB4\x97\nk\n");
+    const QString none = dir.filePath(QStringLiteral("none.map"));
+    auto meaningOfK = [](const FoundGlyphMap &found) {
+        return found.map ? GlyphToUnicode::convert(*found.map, u8("k")) : QString();
+    };
+    QCOMPARE(meaningOfK(findGlyphMap({given, user, {installed}})), u8("\u0D17"));
+    QCOMPARE(meaningOfK(findGlyphMap({QString(), user, {installed}})), u8("\u0D16"));
+    QCOMPARE(meaningOfK(findGlyphMap({QString(), none, {none, installed}})), u8("\u0D15"));
+    const FoundGlyphMap nothing = findGlyphMap({QString(), none, {none}});
+    QVERIFY(!nothing.map);
+    QVERIFY(nothing.error.isEmpty());
+    // A broken user's map is reported and not passed over for another.
+    const FoundGlyphMap brokenUser = findGlyphMap({QString(), broken, {installed}});
+    QVERIFY(!brokenUser.map);
+    QVERIFY2(brokenUser.error.startsWith(broken + QStringLiteral(":2: ")), qPrintable(brokenUser.error));
+    // So is a missing map given on purpose.
+    const FoundGlyphMap missingGiven = findGlyphMap({none, user, {installed}});
+    QVERIFY(!missingGiven.map);
+    QVERIFY(missingGiven.error.startsWith(none));
 }
 
 void TestGlyphConversion::toUnicode_data()
