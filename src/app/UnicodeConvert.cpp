@@ -147,7 +147,16 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
         }
         return true;
     }
-    // From Unicode: an RTF as it was written, or UTF-8 text.
+    qint64 kept = 0;
+    if (!loadUnicodeFile(box, path, *options.map, fontOf(options), &kept, error))
+        return false;
+    reportKept(path, kept);
+    return true;
+}
+
+bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map, const QString &keptFont,
+                     qint64 *kept, QString *error)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -158,11 +167,16 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
         *error = file.errorString();
         return false;
     }
-    box.document()->setUndoRedoEnabled(false);
     if (rtf::isRtf(bytes)) {
-        if (!box.LoadFile(path, error))
+        RichTextBox read;
+        read.setFontName(keptFont);
+        if (!read.LoadFile(path, error))
             return false;
-        reportKept(path, convertUnicodeRunsToGlyphs(*box.document(), *options.map, glyphFontName()));
+        read.document()->setUndoRedoEnabled(false);
+        *kept = convertUnicodeRunsToGlyphs(*read.document(), map, glyphFontName());
+        QTextCursor cursor(box.document());
+        cursor.movePosition(QTextCursor::End);
+        rtf::insertRtf(cursor, rtf::writeRtf(*read.document()), box.baseCharFormat());
         return true;
     }
     const auto text = readUtf8(bytes);
@@ -170,14 +184,12 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
         *error = QStringLiteral("the file is neither RTF nor UTF-8 text");
         return false;
     }
-    box.setText(QString());
     QTextCharFormat keptFormat = box.baseCharFormat();
-    keptFormat.setFontFamilies({fontOf(options)});
-    qint64 kept = 0;
+    keptFormat.setFontFamilies({keptFont});
     QTextCursor cursor(box.document());
-    for (const ConvertedPiece &piece : UnicodeToGlyph(*options.map).convert(*text, &kept))
+    cursor.movePosition(QTextCursor::End);
+    for (const ConvertedPiece &piece : UnicodeToGlyph(map).convert(*text, kept))
         rtf::insertPlainText(cursor, piece.text, piece.glyphs ? box.baseCharFormat() : keptFormat);
-    reportKept(path, kept);
     return true;
 }
 

@@ -45,5 +45,12 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
 bool writeUnicodeText(const UnicodeConvertOptions &options, const RichTextBox &box, const QString &path,
                       const QString &target, QString *error);
 
+// Reads a UTF-8 text file or an RTF in Unicode Malayalam into `box` (which
+// should be empty), its Malayalam as glyph codes in the glyph font; what the
+// map cannot express stays Unicode, in `keptFont` for a text file. *kept
+// receives how many Malayalam characters stayed.
+bool loadUnicodeFile(RichTextBox &box, const QString &path, const unicode::GlyphMap &map, const QString &keptFont,
+                     qint64 *kept, QString *error);
+
 // The help text's lines for these options.
 const char *unicodeUsageText();

@@ -12,6 +12,7 @@
 #include "ScreenPlacement.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
+#include "UnicodeCommands.h"
 #include "Twips.h"
 #include "UsageCounter.h"
 #include "WindowNumber.h"
@@ -263,6 +264,10 @@ void frmMain::runCommand(Command command, double value)
     case Command::CountWindow: showCountWindow(); break;
     case Command::Readme: openHelpPage(); break;
     case Command::About: showAbout(); break;
+    case Command::ExportUnicode: exportAsUnicode(*this); break;
+    case Command::ImportUnicode: importUnicode(*this); break;
+    case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
+    case Command::UnicodePreview: break;
     }
 }
 
