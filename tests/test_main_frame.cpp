@@ -120,6 +120,7 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "1|status|Status Bar||checked",
         "1|tbr|Tool Bar||checked",
         "1|Mala|Malayalam|F4|",
+        "1|unipreview|Unicode Preview||unchecked",
         "0|fghfh|||",
         "0|help|Help||",
         "1|read|Readme|F1|",

@@ -63,6 +63,7 @@ const QList<MenuEntry> &menuTable()
         {1, "status", "Status Bar", "", C::ToggleStatusBar, 0, M::Toggle},
         {1, "tbr", "Tool Bar", "", C::ToggleToolBar, 0, M::Toggle},
         {1, "Mala", "Malayalam", "F4", C::CountWindow, 0, M::None},
+        {1, "unipreview", "Unicode Preview", "", C::UnicodePreview, 0, M::Toggle},
         {0, "fghfh", "", "", C::None, 0, M::None},
         {0, "help", "Help", "", C::None, 0, M::None},
         {1, "read", "Readme", "F1", C::Readme, 0, M::None},

@@ -13,6 +13,7 @@
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "UnicodeCommands.h"
+#include "UnicodePreview.h"
 #include "Twips.h"
 #include "UsageCounter.h"
 #include "WindowNumber.h"
@@ -267,7 +268,7 @@ void frmMain::runCommand(Command command, double value)
     case Command::ExportUnicode: exportAsUnicode(*this); break;
     case Command::ImportUnicode: importUnicode(*this); break;
     case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
-    case Command::UnicodePreview: break;
+    case Command::UnicodePreview: toggleUnicodePreview(*this); break;
     }
 }
 
