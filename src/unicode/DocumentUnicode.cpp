@@ -4,6 +4,7 @@
 #include "GlyphToUnicode.h"
 #include "UnicodeToGlyph.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,9 +15,31 @@ namespace {
 
 bool holdsObject(const QTextFragment &fragment)
 {
-    return fragment.charFormat().isImageFormat() || fragment.charFormat().objectType() != QTextFormat::NoObject
-           || fragment.text().contains(QChar::ObjectReplacementCharacter);
+    return fragment.text().contains(QChar::ObjectReplacementCharacter);
 }
+
+// Whether runs are in the glyph font, by their format's index: a document
+// has few formats and many runs.
+class GlyphRunTest
+{
+public:
+    explicit GlyphRunTest(const QTextDocument &document) : document_(document) {}
+    bool operator()(const QTextFragment &fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        auto found = known_.constFind(index);
+        if (found == known_.cend()) {
+            const QTextCharFormat format = fragment.charFormat();
+            found = known_.insert(index, isGlyphFontRun(format, document_) && !format.isImageFormat()
+                                             && format.objectType() == QTextFormat::NoObject);
+        }
+        return *found;
+    }
+
+private:
+    const QTextDocument &document_;
+    QHash<int, bool> known_;
+};
 
 struct Replacement
 {
@@ -53,13 +76,18 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
     GlyphToUnicode converter(map);
     QString out;
     out.reserve(document.characterCount() + document.characterCount() / 4);
+    // One copy of the text, read in place run by run.
+    const QString raw = document.toRawText();
+    GlyphRunTest isGlyphRun(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin())
             out += QLatin1Char('\n');
+        int position = block.position();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QString text = fragment.text();
-            if (isGlyphFontRun(fragment.charFormat(), document) && !holdsObject(fragment)) {
+            const QStringView text = QStringView(raw).mid(position, fragment.length());
+            position += fragment.length();
+            if (isGlyphRun(fragment) && !text.contains(QChar::ObjectReplacementCharacter)) {
                 converter.feed(text, out);
                 continue;
             }
@@ -89,6 +117,7 @@ qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, c
     qint64 fed = 0;
     QString out;
     QList<qint64> positions;
+    GlyphRunTest isGlyphRun(document);
     auto closeRow = [&] {
         if (runStarts.isEmpty())
             return;
@@ -107,7 +136,7 @@ qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, c
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!isGlyphFontRun(fragment.charFormat(), document) || holdsObject(fragment)) {
+            if (!isGlyphRun(fragment) || holdsObject(fragment)) {
                 closeRow();
                 continue;
             }
@@ -134,7 +163,7 @@ qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, 
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QString text = fragment.text();
-            if (holdsObject(fragment) || !UnicodeToGlyph::holdsMalayalam(text))
+            if (fragment.charFormat().isImageFormat() || holdsObject(fragment) || !UnicodeToGlyph::holdsMalayalam(text))
                 continue;
             qint64 missing = 0;
             Replacement replacement{fragment.position(), fragment.length(), {}};

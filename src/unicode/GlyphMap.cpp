@@ -98,12 +98,6 @@ std::optional<GlyphMap> GlyphMap::fromBytes(const QByteArray &bytes, const QStri
     return map;
 }
 
-const QList<int> &GlyphMap::startingWithGlyph(char16_t code) const
-{
-    static const QList<int> none;
-    return code < 256 ? byGlyph_[code] : none;
-}
-
 void GlyphMap::index()
 {
     for (int i = 0; i < entries_.size(); ++i) {

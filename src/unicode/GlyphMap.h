@@ -34,7 +34,7 @@ public:
     int longestGlyphs() const { return longestGlyphs_; }
 
     // Entries whose glyphs start with `code`, longest first.
-    const QList<int> &startingWithGlyph(char16_t code) const;
+    const QList<int> &startingWithGlyph(char16_t code) const { return code < 256 ? byGlyph_[code] : none_; }
     // Entries chosen for the reverse direction (the first of a repeated
     // Unicode side) whose normalised text starts with `c`, longest first.
     QList<int> startingWithUnicode(char16_t c) const { return byUnicode_.value(c); }
@@ -46,6 +46,7 @@ private:
 
     QList<GlyphMapEntry> entries_;
     QList<int> byGlyph_[256];
+    QList<int> none_;
     QHash<char16_t, QList<int>> byUnicode_;
     QHash<QString, int> exactUnicode_;
     int longestGlyphs_ = 1;

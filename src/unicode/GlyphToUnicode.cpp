@@ -23,23 +23,32 @@ void GlyphToUnicode::feed(QStringView glyphs, QString &out, QList<qint64> *posit
     positions_ = positions;
     // A match can only need the next longestGlyphs() - 1 codes, which are
     // held until the next piece.
+    if (input_.isEmpty()) {
+        const qsizetype used = convert(glyphs, false, out);
+        input_ = glyphs.mid(used).toString();
+        inputFrom_ += used;
+        return;
+    }
     input_.append(glyphs);
-    convertHeld(false, out);
+    const qsizetype used = convert(input_, false, out);
+    input_.remove(0, used);
+    inputFrom_ += used;
 }
 
 void GlyphToUnicode::finish(QString &out, QList<qint64> *positions)
 {
     positions_ = positions;
-    convertHeld(true, out);
+    inputFrom_ += convert(input_, true, out);
+    input_.clear();
     endCluster(out);
     normaliser_.finish(out, positions_);
 }
 
-void GlyphToUnicode::convertHeld(bool all, QString &out)
+qsizetype GlyphToUnicode::convert(QStringView input, bool all, QString &out)
 {
-    const qsizetype n = input_.size();
+    const qsizetype n = input.size();
     const qsizetype keep = all ? 0 : map_.longestGlyphs() - 1;
-    const QChar *text = input_.constData();
+    const QChar *text = input.data();
     qsizetype i = 0;
     while (i < n - keep) {
         const char16_t c = text[i].unicode();
@@ -63,8 +72,7 @@ void GlyphToUnicode::convertHeld(bool all, QString &out)
             ++i;
         }
     }
-    input_.remove(0, i);
-    inputFrom_ += i;
+    return i;
 }
 
 void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, qint64 from, QString &out)

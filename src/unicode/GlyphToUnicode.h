@@ -41,7 +41,8 @@ public:
     static QString convert(const GlyphMap &map, QStringView glyphs, qint64 *unmapped = nullptr);
 
 private:
-    void convertHeld(bool all, QString &out);
+    // Converts `input` up to where a match may need more; returns how much was used.
+    qsizetype convert(QStringView input, bool all, QString &out);
     void emitToken(QStringView unicode, bool preBase, qint64 from, QString &out);
     void emitChar(char16_t c, qint64 from, QString &out);
     void endCluster(QString &out);

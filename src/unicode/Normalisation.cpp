@@ -24,6 +24,8 @@ struct Table
     QList<NormalisationRule> rules;
     QList<int> byLast[0x80]; // rules by the last typed character (Malayalam block), longest first
     QList<int> byLastOther;  // rules whose typed side ends outside the block (ZWJ)
+    bool inside[0x80] = {};  // Malayalam characters a typed side holds before its last
+    bool insideOther = false; // ZWJ or ZWNJ does
     int longestTyped = 1;
 
     const QList<int> &endingWith(char16_t c) const
@@ -32,6 +34,13 @@ struct Table
         if (isMalayalam(c))
             return byLast[c - 0x0D00];
         return c == zwj || c == zwnj ? byLastOther : none;
+    }
+    // Whether `c` can be followed by the rest of a typed side.
+    bool mayGoOn(char16_t c) const
+    {
+        if (isMalayalam(c))
+            return inside[c - 0x0D00];
+        return (c == zwj || c == zwnj) && insideOther;
     }
 };
 
@@ -54,6 +63,13 @@ const Table &table()
             else
                 t.byLastOther.append(index);
             t.longestTyped = std::max(t.longestTyped, int(line.left.size()));
+            for (qsizetype i = 0; i + 1 < line.left.size(); ++i) {
+                const char16_t c = line.left.at(i).unicode();
+                if (isMalayalam(c))
+                    t.inside[c - 0x0D00] = true;
+                else
+                    t.insideOther = true;
+            }
         }
         auto longer = [&t](int a, int b) { return t.rules.at(a).typed.size() > t.rules.at(b).typed.size(); };
         for (QList<int> &list : t.byLast)
@@ -68,7 +84,7 @@ const Table &table()
 
 const QList<NormalisationRule> &normalisationRules() { return table().rules; }
 
-Normaliser::Normaliser() : holdBack_(table().longestTyped - 1) {}
+Normaliser::Normaliser() : holdBack_(std::min(table().longestTyped - 1, capacity / 2)) {}
 
 void Normaliser::rewriteTail()
 {
@@ -76,47 +92,70 @@ void Normaliser::rewriteTail()
     // A rewrite can complete another rule's typed side, so look again; each
     // rewrite shortens the text or changes its last character, which the
     // table's rules never undo in a cycle.
-    for (int guard = 0; guard < 8 && !held_.isEmpty(); ++guard) {
+    for (int guard = 0; guard < 8 && count_ > 0; ++guard) {
         bool rewritten = false;
-        for (const int index : t.endingWith(held_.back().unicode())) {
+        for (const int index : t.endingWith(held_[count_ - 1])) {
             const NormalisationRule &rule = t.rules.at(index);
-            if (held_.endsWith(rule.typed)) {
-                const qsizetype start = held_.size() - rule.typed.size();
-                const qint64 from = heldFrom_.at(start);
-                held_.chop(rule.typed.size());
-                heldFrom_.resize(start);
-                held_ += rule.written;
-                heldFrom_.insert(heldFrom_.size(), rule.written.size(), from);
-                rewritten = true;
-                break;
+            const int typed = int(rule.typed.size());
+            if (typed > count_ || QStringView(held_ + count_ - typed, typed) != rule.typed)
+                continue;
+            const int written = int(rule.written.size());
+            if (count_ - typed + written > capacity)
+                continue;
+            const int start = count_ - typed;
+            const qint64 from = heldFrom_[start];
+            for (int i = 0; i < written; ++i) {
+                held_[start + i] = rule.written.at(i).unicode();
+                heldFrom_[start + i] = from;
             }
+            count_ = start + written;
+            rewritten = true;
+            break;
         }
         if (!rewritten)
             return;
     }
 }
 
-void Normaliser::release(qsizetype count, QString &out, QList<qint64> *positions)
+void Normaliser::release(int count, QString &out, QList<qint64> *positions)
 {
-    out.append(QStringView(held_).left(count));
+    if (count <= 0)
+        return;
+    out.append(QStringView(held_, count));
     if (positions)
-        positions->append(QList<qint64>(heldFrom_.begin(), heldFrom_.begin() + count));
-    held_.remove(0, count);
-    heldFrom_.remove(0, count);
+        positions->append(QList<qint64>(heldFrom_, heldFrom_ + count));
+    count_ -= count;
+    std::copy(held_ + count, held_ + count + count_, held_);
+    std::copy(heldFrom_ + count, heldFrom_ + count + count_, heldFrom_);
 }
 
 void Normaliser::push(char16_t c, QString &out, qint64 from, QList<qint64> *positions)
 {
-    held_.append(QChar(c));
-    heldFrom_.append(from);
-    rewriteTail();
-    if (held_.size() > holdBack_)
-        release(held_.size() - holdBack_, out, positions);
+    const Table &t = table();
+    // Most characters take part in no rule: straight out.
+    if (count_ == 0 && !t.mayGoOn(c) && t.endingWith(c).isEmpty()) {
+        out.append(QChar(c));
+        if (positions)
+            positions->append(from);
+        return;
+    }
+    if (count_ == capacity)
+        release(1, out, positions);
+    held_[count_] = c;
+    heldFrom_[count_] = from;
+    ++count_;
+    if (!t.endingWith(c).isEmpty())
+        rewriteTail();
+    // What no later character can make part of a rule goes out now.
+    int keep = 0;
+    while (keep < count_ && keep < holdBack_ && t.mayGoOn(held_[count_ - 1 - keep]))
+        ++keep;
+    release(count_ - keep, out, positions);
 }
 
 void Normaliser::finish(QString &out, QList<qint64> *positions)
 {
-    release(held_.size(), out, positions);
+    release(count_, out, positions);
 }
 
 QString normalise(QStringView text)

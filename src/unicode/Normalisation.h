@@ -40,10 +40,14 @@ public:
 
 private:
     void rewriteTail();
-    void release(qsizetype count, QString &out, QList<qint64> *positions);
+    void release(int count, QString &out, QList<qint64> *positions);
 
-    QString held_;
-    QList<qint64> heldFrom_;
+    // Only characters that a later one could still make part of a rule are
+    // held; a rule's typed side is short, so a few places are enough.
+    static constexpr int capacity = 16;
+    char16_t held_[capacity];
+    qint64 heldFrom_[capacity];
+    int count_ = 0;
     int holdBack_ = 0;
 };
 
