@@ -40,6 +40,34 @@ QTextCharFormat keptFormat(const RichTextBox *box)
     return format;
 }
 
+// RTF carries Malayalam only as \uN escapes (no ANSI code page has it), so
+// RTF without one in the Malayalam block is left to the box unread.
+template <typename At>
+bool rtfMayHoldMalayalam(qsizetype n, At at)
+{
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        if (at(i) != u'\\' || at(i + 1) != u'u')
+            continue;
+        int value = 0;
+        qsizetype j = i + 2;
+        while (j < n && j < i + 8 && at(j) >= u'0' && at(j) <= u'9')
+            value = value * 10 + (at(j++) - u'0');
+        if (j > i + 2 && value <= 0xFFFF && isMalayalam(char16_t(value)))
+            return true;
+    }
+    return false;
+}
+
+bool rtfMayHoldMalayalam(const QByteArray &rtf)
+{
+    return rtfMayHoldMalayalam(rtf.size(), [&rtf](qsizetype k) { return char16_t(uchar(rtf[k])); });
+}
+
+bool rtfMayHoldMalayalam(QStringView rtf)
+{
+    return rtfMayHoldMalayalam(rtf.size(), [rtf](qsizetype k) { return rtf[k].unicode(); });
+}
+
 UnicodeInput *watcherOf(RichTextBox *box) { return box ? box->findChild<UnicodeInput *>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
 
 } // namespace
@@ -151,9 +179,17 @@ bool UnicodeInput::insertFromMimeData(RichTextBox *box, const QMimeData *source)
     if (!map)
         return false;
     QByteArray rtfBytes = source->data(QStringLiteral("text/rtf"));
-    const QString text = source->text();
-    if (rtfBytes.isEmpty() && rtf::rtfStart(text) >= 0)
-        rtfBytes = rtf::toRtfBytes(QStringView(text).mid(rtf::rtfStart(text)));
+    QString text;
+    if (rtfBytes.isEmpty()) {
+        text = source->text();
+        if (const qsizetype start = rtf::rtfStart(text); start >= 0) {
+            if (!rtfMayHoldMalayalam(QStringView(text).mid(start)))
+                return false;
+            rtfBytes = rtf::toRtfBytes(QStringView(text).mid(start));
+        }
+    } else if (!rtfMayHoldMalayalam(rtfBytes)) {
+        return false;
+    }
     QTextCursor cursor = box->textCursor();
     if (!rtfBytes.isEmpty()) {
         QTextDocument pasted;
