@@ -59,7 +59,7 @@ QString noGlyphMapText()
                "No glyph map is installed. Converting to and from Unicode needs the map of the glyph font: "
                "a UTF-8 text file of lines \"glyphs=unicode\", which the font's maker or a Malayalam "
                "font converter provides. Choose it with File > Glyph Map..., put it at %1, "
-               "or give it with --glyph-map FILE.")
+               "or give it to the converter with --glyph-map FILE.")
         .arg(QDir::toNativeSeparators(userGlyphMapPath()));
 }
 
