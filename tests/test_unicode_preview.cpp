@@ -30,6 +30,7 @@ private slots:
     void showsAndFollowsEdits();
     void followsTheActiveDocument();
     void scrollsWithTheDocument();
+    void aLargeDocumentIsShownAPartAtATime();
 
 private:
     void installMap(bool on);
@@ -131,6 +132,32 @@ void TestUnicodePreview::scrollsWithTheDocument()
     QTRY_VERIFY(qAbs(shown->value() - shown->maximum() / 2) <= shown->maximum() / 20 + 1);
     own->setValue(0);
     QTRY_COMPARE(shown->value(), 0);
+}
+
+void TestUnicodePreview::aLargeDocumentIsShownAPartAtATime()
+{
+    frmMain frame;
+    ScriptedInteraction scripted;
+    frame.resize(900, 700);
+    frame.show();
+    frame.menuItem(QStringLiteral("new"))->trigger();
+    RichTextBox *box = frame.activeDocument()->T1;
+    // 6000 numbered paragraphs, about 270,000 characters; the number in
+    // glyph codes the map leaves as they are.
+    QStringList lines;
+    for (int i = 0; i < 6000; ++i)
+        lines << u8("EkrLM mlyfLM FXd ") + QString::number(i).rightJustified(4, QLatin1Char('0')) + u8(" EkrLM mlyfLM ek");
+    box->setText(lines.join(QLatin1Char('\n')));
+    frame.menuItem(QStringLiteral("unipreview"))->trigger();
+    auto *preview = frame.findChild<UnicodePreview *>();
+    const QString first = preview->view()->toPlainText();
+    QVERIFY(first.size() < box->TextLength() / 5);
+    QVERIFY(first.startsWith(kerala));
+    QVERIFY(first.contains(u8(" 0000 ")));
+    QVERIFY(!first.contains(u8(" 5999 ")));
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    QTRY_VERIFY(preview->view()->toPlainText().contains(u8(" 5999 ")));
+    QVERIFY(!preview->view()->toPlainText().contains(u8(" 0000 ")));
 }
 
 QTEST_MAIN(TestUnicodePreview)

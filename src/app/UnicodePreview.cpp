@@ -4,6 +4,7 @@
 #include "Interaction.h"
 #include "RichTextBox.h"
 #include "frmMain.h"
+#include "rtf/Rtf.h"
 #include "unicode/ActiveGlyphMap.h"
 #include "unicode/DocumentUnicode.h"
 #include "unicode/GlyphMapLocation.h"
@@ -12,6 +13,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -21,6 +25,23 @@ using namespace unicode;
 namespace {
 // Long enough that typing does not convert at every key, short enough to follow.
 constexpr int pauseMs = 300;
+// Larger documents are shown a part at a time, the part the document shows
+// and some paragraphs around it, converted again when it scrolls: the whole
+// of a 10 MB document takes seconds to convert.
+constexpr int wholeDocumentLimit = 200000; // characters
+constexpr int partBefore = 10;             // paragraphs above the first one shown
+constexpr int partCharacters = 20000;
+
+void replaceDocument(QTextEdit *view, QTextDocument *converted)
+{
+    QTextDocument *old = view->document();
+    converted->setDefaultFont(old->defaultFont());
+    // The text edit deletes its own first document itself; the copies made here are ours.
+    const bool ours = old->parent() == view;
+    view->setDocument(converted);
+    if (ours)
+        delete old;
+}
 } // namespace
 
 UnicodePreview::UnicodePreview(frmMain *frame)
@@ -75,28 +96,56 @@ void UnicodePreview::follow(Form1 *document)
 void UnicodePreview::refreshNow()
 {
     pause_->stop();
-    QTextDocument *old = view_->document();
     const GlyphMap *map = ActiveGlyphMap::instance().map();
     if (!source_ || !map) {
+        partShown_ = false;
         view_->setPlainText(source_ ? noGlyphMapText() : QString());
         return;
     }
-    QTextDocument *converted = source_->document()->clone(view_);
+    const QTextDocument *document = source_->document();
+    if (document->characterCount() <= wholeDocumentLimit) {
+        partShown_ = false;
+        QTextDocument *converted = document->clone(view_);
+        converted->setUndoRedoEnabled(false);
+        convertGlyphRunsToUnicode(*converted, *map, defaultUnicodeFont());
+        replaceDocument(view_, converted);
+        followScroll();
+        return;
+    }
+    // The part around the first paragraph the document shows.
+    partShown_ = true;
+    const QTextBlock shown = document->findBlock(source_->cursorForPosition(QPoint(0, 0)).position());
+    QTextBlock first = shown;
+    int above = 0;
+    while (above < partBefore && first.previous().isValid()) {
+        first = first.previous();
+        ++above;
+    }
+    QTextBlock last = shown;
+    while (last.next().isValid() && last.position() + last.length() - first.position() < partCharacters)
+        last = last.next();
+    auto *converted = new QTextDocument(view_);
     converted->setUndoRedoEnabled(false);
+    QTextCursor cursor(converted);
+    rtf::insertRtf(cursor, rtf::writeRtf(*document, first.position(), last.position() + last.length() - 1),
+                   source_->baseCharFormat());
     convertGlyphRunsToUnicode(*converted, *map, defaultUnicodeFont());
-    converted->setDefaultFont(old->defaultFont());
-    // The text edit deletes its own first document itself; the copies made here are ours.
-    const bool ours = old->parent() == view_;
-    view_->setDocument(converted);
-    if (ours)
-        delete old;
-    followScroll();
+    replaceDocument(view_, converted);
+    // Its first shown paragraph at the top, as in the document.
+    view_->document()->documentLayout(); // laid out before asking where a paragraph is
+    const QTextBlock top = view_->document()->findBlockByNumber(above);
+    view_->verticalScrollBar()->setValue(
+        int(view_->document()->documentLayout()->blockBoundingRect(top).top()));
 }
 
 void UnicodePreview::followScroll()
 {
     if (!source_)
         return;
+    if (partShown_) {
+        pause_->start(); // another part, once the scrolling pauses
+        return;
+    }
     const QScrollBar *from = source_->verticalScrollBar();
     QScrollBar *to = view_->verticalScrollBar();
     if (from->maximum() <= 0) {

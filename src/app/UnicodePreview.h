@@ -3,7 +3,7 @@
 // active document with its glyph-font runs converted to Unicode in a
 // Malayalam font, so it can be read without the glyph font. It follows the
 // document's edits (after a short pause in them), the active window and the
-// document's scrolling.
+// document's scrolling. A large document is shown a part at a time.
 
 #include <QDockWidget>
 #include <QPointer>
@@ -33,6 +33,7 @@ private:
     QTimer *pause_;
     QPointer<RichTextBox> source_;
     QList<QMetaObject::Connection> sourceConnections_;
+    bool partShown_ = false; // a large document: only the part around what it shows
 };
 
 // The command: shows the preview (made on first use) or hides it, its check
