@@ -124,8 +124,9 @@ qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, c
         converter.finish(out, &positions);
         const qsizetype first = replacements.size() - runStarts.size();
         qsizetype run = 0;
+        const bool placed = positions.size() == out.size(); // one position per character
         for (qsizetype i = 0; i < out.size(); ++i) {
-            while (run + 1 < runStarts.size() && positions.at(i) >= runStarts.at(run + 1))
+            while (placed && run + 1 < runStarts.size() && positions.at(i) >= runStarts.at(run + 1))
                 ++run;
             replacements[first + run].parts.front().first.append(out.at(i));
         }
