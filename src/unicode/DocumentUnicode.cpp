@@ -79,10 +79,10 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
     // One copy of the text, read in place run by run.
     const QString raw = document.toRawText();
     GlyphRunTest isGlyphRun(document);
+    int position = 0; // kept by counting: each block's text, then its separator
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
+        if (position > 0)
             out += QLatin1Char('\n');
-        int position = block.position();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QStringView text = QStringView(raw).mid(position, fragment.length());
@@ -99,6 +99,7 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
             }
         }
         converter.finish(out);
+        ++position;
     }
     // A line break inside a glyph run passes the converter unchanged.
     out.replace(QChar::LineSeparator, QLatin1Char('\n'));

@@ -56,7 +56,8 @@ qsizetype GlyphToUnicode::convert(QStringView input, bool all, QString &out)
         int matched = -1;
         for (const int index : candidates) {
             const QString &glyphs = map_.entries().at(index).glyphs;
-            if (glyphs.size() <= n - i && QStringView(text + i, glyphs.size()) == glyphs) {
+            // Entries of one code start with c; longer ones come first.
+            if (glyphs.size() == 1 || (glyphs.size() <= n - i && QStringView(text + i, glyphs.size()) == glyphs)) {
                 matched = index;
                 break;
             }
@@ -84,6 +85,10 @@ void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, qint64 from, Q
         if (signs_.isEmpty())
             syllableFrom_ = from;
         signs_.append(unicode.toString());
+        return;
+    }
+    if (signs_.isEmpty()) {
+        normaliser_.push(unicode, out, from, positions_);
         return;
     }
     for (const QChar c : unicode)

@@ -26,6 +26,7 @@ struct Table
     QList<int> byLastOther;  // rules whose typed side ends outside the block (ZWJ)
     bool inside[0x80] = {};  // Malayalam characters a typed side holds before its last
     bool insideOther = false; // ZWJ or ZWNJ does
+    bool straight[0x80] = {}; // neither inside nor last in any typed side
     int longestTyped = 1;
 
     const QList<int> &endingWith(char16_t c) const
@@ -71,6 +72,8 @@ const Table &table()
                     t.insideOther = true;
             }
         }
+        for (int c = 0; c < 0x80; ++c)
+            t.straight[c] = !t.inside[c] && t.byLast[c].isEmpty();
         auto longer = [&t](int a, int b) { return t.rules.at(a).typed.size() > t.rules.at(b).typed.size(); };
         for (QList<int> &list : t.byLast)
             std::stable_sort(list.begin(), list.end(), longer);
@@ -84,7 +87,10 @@ const Table &table()
 
 const QList<NormalisationRule> &normalisationRules() { return table().rules; }
 
-Normaliser::Normaliser() : holdBack_(std::min(table().longestTyped - 1, capacity / 2)) {}
+Normaliser::Normaliser()
+    : holdBack_(std::min(table().longestTyped - 1, capacity / 2)), straight_(table().straight)
+{
+}
 
 void Normaliser::rewriteTail()
 {
@@ -129,16 +135,9 @@ void Normaliser::release(int count, QString &out, QList<qint64> *positions)
     std::copy(heldFrom_ + count, heldFrom_ + count + count_, heldFrom_);
 }
 
-void Normaliser::push(char16_t c, QString &out, qint64 from, QList<qint64> *positions)
+void Normaliser::pushHeld(char16_t c, QString &out, qint64 from, QList<qint64> *positions)
 {
     const Table &t = table();
-    // Most characters take part in no rule: straight out.
-    if (count_ == 0 && !t.mayGoOn(c) && t.endingWith(c).isEmpty()) {
-        out.append(QChar(c));
-        if (positions)
-            positions->append(from);
-        return;
-    }
     if (count_ == capacity)
         release(1, out, positions);
     held_[count_] = c;

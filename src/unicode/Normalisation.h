@@ -30,7 +30,17 @@ class Normaliser
 {
 public:
     Normaliser();
-    void push(char16_t c, QString &out, qint64 from = 0, QList<qint64> *positions = nullptr);
+    void push(char16_t c, QString &out, qint64 from = 0, QList<qint64> *positions = nullptr)
+    {
+        // Most characters take part in no rule: straight out.
+        if (count_ == 0 && passesStraight(c)) {
+            out.append(QChar(c));
+            if (positions)
+                positions->append(from);
+            return;
+        }
+        pushHeld(c, out, from, positions);
+    }
     void push(QStringView text, QString &out, qint64 from = 0, QList<qint64> *positions = nullptr)
     {
         for (const QChar c : text)
@@ -39,6 +49,13 @@ public:
     void finish(QString &out, QList<qint64> *positions = nullptr);
 
 private:
+    bool passesStraight(char16_t c) const
+    {
+        if (c >= 0x0D00 && c <= 0x0D7F)
+            return straight_[c - 0x0D00];
+        return c != 0x200C && c != 0x200D;
+    }
+    void pushHeld(char16_t c, QString &out, qint64 from, QList<qint64> *positions);
     void rewriteTail();
     void release(int count, QString &out, QList<qint64> *positions);
 
@@ -49,6 +66,7 @@ private:
     qint64 heldFrom_[capacity];
     int count_ = 0;
     int holdBack_ = 0;
+    const bool *straight_; // Malayalam characters no rule begins, goes on or ends with
 };
 
 // `text` normalised as a whole.
