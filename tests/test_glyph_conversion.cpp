@@ -67,6 +67,7 @@ private slots:
     void toUnicode();
     void toUnicodeInPieces_data() { toUnicode_data(); }
     void toUnicodeInPieces();
+    void positionsTellWhereOutputCameFrom();
     void toGlyphs_data();
     void toGlyphs();
     void keptUnicodeComesInPieces();
@@ -287,6 +288,21 @@ void TestGlyphConversion::toUnicodeInPieces()
     converter.feed(glyphs, out);
     converter.finish(out);
     COMPARE_TEXT(out, unicode + unicode);
+}
+
+// A caller feeding runs learns for each character the glyph it came from; a
+// syllable whose signs were moved has the position of its first glyph.
+void TestGlyphConversion::positionsTellWhereOutputCameFrom()
+{
+    GlyphToUnicode converter(sampleMap());
+    QString out;
+    QList<qint64> positions;
+    converter.feed(u8("Ek"), out, &positions);  // കേ, the cluster still open
+    converter.feed(u8("rLM FX"), out, &positions);
+    converter.feed(u8("d."), out, &positions);  // ഡ്രൈ ends at the '.'
+    converter.finish(out, &positions);
+    COMPARE_TEXT(out, u8("\u0D15\u0D47\u0D30\u0D33\u0D02 \u0D21\u0D4D\u0D30\u0D48."));
+    QCOMPARE(positions, (QList<qint64>{0, 0, 2, 3, 4, 5, 6, 6, 6, 6, 9}));
 }
 
 void TestGlyphConversion::toGlyphs_data()
