@@ -11,6 +11,9 @@
 # and paragraphs inserted with no RTF read (bench_rtf qt-insert), the floor
 # under any loading into the box. With both 10 and 50 MiB measured, the
 # ratios of their times come last.
+# Beside the plain text, `--convert-to txt --unicode` with the tests' sample
+# glyph map (tests/data/unicode/sample-glyphs.map) is timed the same way, and
+# its median is given against the plain conversion's.
 # Environment: BUILD_DIR (default <repo>/build-bench), SOFFICE_TIMEOUT (s, 1800), RUNS.
 set -euo pipefail
 
@@ -29,7 +32,8 @@ if ! log=$(ninja -C "$build" bench_rtf tulivo 2>&1); then
 fi
 
 work=$build/rtf-bench
-mkdir -p "$work/tulivo-out" "$work/lo-out"
+mkdir -p "$work/tulivo-out" "$work/lo-out" "$work/unicode-out"
+glyph_map=$repo/tests/data/unicode/sample-glyphs.map
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 # A private runtime directory, as a login session has one, so Qt stays quiet.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -65,7 +69,7 @@ for mb in "${sizes[@]}"; do
   doc=$work/doc-${mb}MB.rtf
   [ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
 
-  loads=() qt_onlys=() saves=() peaks=() converts=() all_figures=()
+  loads=() qt_onlys=() saves=() peaks=() converts=() unicodes=() all_figures=()
   for ((run = 1; run <= runs; run++)); do
     figures=$("$build/bench/bench_rtf" measure "$doc")
     field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$figures"; }
@@ -76,6 +80,10 @@ for mb in "${sizes[@]}"; do
     start=$(now)
     "$build/tulivo" --convert-to txt --outdir "$work/tulivo-out" "$doc"
     converts+=("$(seconds_since "$start")")
+
+    start=$(now)
+    "$build/tulivo" --convert-to txt --unicode --glyph-map "$glyph_map" --outdir "$work/unicode-out" "$doc" 2>/dev/null
+    unicodes+=("$(seconds_since "$start")")
   done
   load_s=$(median "${loads[@]}")
   tulivo_s=$(median "${converts[@]}")
@@ -98,6 +106,8 @@ for mb in "${sizes[@]}"; do
     "$(maximum "${peaks[@]}")" "$tulivo_s" "$soffice_s" "$ratio" "$same"
   printf '       %s\n' "${all_figures[@]}"
   echo "       load_s of the runs: ${loads[*]}; qt_only_s: ${qt_onlys[*]}; convert_s: ${converts[*]}"
+  unicode_s=$(median "${unicodes[@]}")
+  echo "       --unicode txt: ${unicode_s} s, $(awk -v a="$unicode_s" -v b="$tulivo_s" 'BEGIN { printf "%.2f", a / b }')x the plain txt (runs: ${unicodes[*]})"
 done
 
 if [ -n "${load_10:-}" ] && [ -n "${load_50:-}" ]; then

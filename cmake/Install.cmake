@@ -19,6 +19,9 @@ file(RELATIVE_PATH TULIVO_SEED_FROM_BIN
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/tulivo)
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/info/CounterLocation.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS TULIVO_SEED_FROM_BIN="${TULIVO_SEED_FROM_BIN}")
+# The installation's glyph map, when one is put there, is found the same way.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/unicode/GlyphMapLocation.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS TULIVO_MAP_FROM_BIN="${TULIVO_SEED_FROM_BIN}")
 
 # `cpack -G DEB` in the build folder: tulivo_3.0_<arch>.deb, its
 # dependencies worked out from the binary.

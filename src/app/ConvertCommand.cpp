@@ -7,6 +7,7 @@
 
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
+#include "UnicodeConvert.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,12 +22,19 @@ namespace {
 const char usageText[] =
     "Usage: tulivo --convert-to txt|rtf|pdf [--outdir DIR] FILE...\n"
     "       tulivo --help\n"
+    "%1"
     "\n"
     "Converts each document FILE without opening a window. The result is written\n"
     "beside FILE, or into DIR, under FILE's name with the new extension:\n"
     "  txt  the plain text in UTF-8, one line per paragraph\n"
     "  rtf  the document as the program saves it\n"
-    "  pdf  the document as the program prints it\n";
+    "  pdf  the document as the program prints it\n"
+    "With --unicode the runs in the glyph font are written as Unicode Malayalam\n"
+    "(in rtf and pdf in the font Manjari, or NAME); --from-unicode turns a UTF-8\n"
+    "text file or an RTF in Unicode Malayalam into glyph codes in the glyph font.\n"
+    "Both need the glyph map of the font (FILE, or the user's glyphs.map).\n";
+
+QString usage() { return QString::fromLatin1(usageText).arg(QLatin1String(unicodeUsageText())); }
 
 enum class Format { Txt, Rtf, Pdf };
 
@@ -48,6 +56,7 @@ struct Request
     QString extension;
     QString outDir; // empty: beside each input
     QStringList files;
+    UnicodeConvertOptions unicode;
 };
 
 void printTo(FILE *stream, const QString &text)
@@ -60,7 +69,7 @@ void printTo(FILE *stream, const QString &text)
 int usageError(const QString &problem)
 {
     printTo(stderr, QStringLiteral("tulivo: %1\n").arg(problem));
-    printTo(stderr, QString::fromLatin1(usageText));
+    printTo(stderr, usage());
     return 2;
 }
 
@@ -111,6 +120,9 @@ int parseArguments(const QStringList &arguments, Request &request)
             if (!lookUpFormat(value, request))
                 return usageError(QStringLiteral("unknown format \"%1\"").arg(value));
             formatGiven = true;
+        } else if (QString problem; takeUnicodeOption(arguments, i, request.unicode, &problem)) {
+            if (!problem.isEmpty())
+                return usageError(problem);
         } else if (argument.startsWith(QLatin1String("--outdir"))) {
             if (!optionValue(arguments, i, QStringLiteral("--outdir"), value) || value.isEmpty())
                 return usageError(QStringLiteral("--outdir needs a directory"));
@@ -123,7 +135,7 @@ int parseArguments(const QStringList &arguments, Request &request)
         return usageError(QStringLiteral("no output format given"));
     if (request.files.isEmpty())
         return usageError(QStringLiteral("no files given"));
-    return 0;
+    return prepareUnicodeConversion(request.unicode, request.extension);
 }
 
 // The document as a document window holds it after opening `path`.
@@ -205,14 +217,16 @@ bool convertOne(const Request &request, const QString &path)
     }
     RichTextBox box;
     QString error;
-    if (!loadDocument(box, path, &error)) {
+    if (!(request.unicode.active() ? loadForUnicode(request.unicode, request.extension, box, path, &error)
+                                   : loadDocument(box, path, &error))) {
         printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
         return false;
     }
     bool written = false;
     switch (request.format) {
     case Format::Txt:
-        written = writeText(box, target, &error);
+        written = request.unicode.toUnicode ? writeUnicodeText(request.unicode, box, path, target, &error)
+                                            : writeText(box, target, &error);
         break;
     case Format::Rtf:
         written = box.SaveFile(target, &error);
@@ -244,7 +258,7 @@ bool isConvertInvocation(const QStringList &arguments)
 int runConvertCommand(const QStringList &arguments)
 {
     if (arguments.mid(0, arguments.indexOf(QStringLiteral("--"))).contains(QStringLiteral("--help"))) {
-        printTo(stdout, QString::fromLatin1(usageText));
+        printTo(stdout, usage());
         return 0;
     }
     Request request;

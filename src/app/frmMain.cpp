@@ -13,6 +13,8 @@
 #include "ScreenPlacement.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
+#include "UnicodeCommands.h"
+#include "UnicodePreview.h"
 #include "Twips.h"
 #include "UsageCounter.h"
 #include "WindowNumber.h"
@@ -265,6 +267,10 @@ void frmMain::runCommand(Command command, double value)
     case Command::CountWindow: showCountWindow(); break;
     case Command::Readme: openHelpPage(); break;
     case Command::About: showAbout(); break;
+    case Command::ExportUnicode: exportAsUnicode(*this); break;
+    case Command::ImportUnicode: importUnicode(*this); break;
+    case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
+    case Command::UnicodePreview: toggleUnicodePreview(*this); break;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Resources.h"
 #include "TextBoxPlacement.h"
 #include "Twips.h"
+#include "unicode/UnicodeInput.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -47,6 +48,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     T1 = placed<RichTextBox>(this, "T1", textBoxLayout_);
     T1->setToolTip(QStringLiteral("Type Here"));
     T1->setFontSize(15.75);
+    unicode::UnicodeInput::attach(T1); // Unicode Malayalam typed or pasted goes in as glyph codes
 
     Command59 = placed<QPushButton>(this, "Command59", twipsRect(240, 2040, 3855, 495));
     Command59->setText(QStringLiteral("Space "));

@@ -3,6 +3,7 @@
 #include "Alignment.h"
 #include "BusyCursor.h"
 #include "rtf/Rtf.h"
+#include "unicode/UnicodeInput.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -283,6 +284,8 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
+        return;
+    if (unicode::UnicodeInput::insertFromMimeData(this, source)) // Unicode Malayalam as glyph codes
         return;
     QString rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
     if (rtf.isEmpty() && source->hasText())

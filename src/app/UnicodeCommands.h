@@ -1,0 +1,10 @@
+#pragma once
+// The frame's commands between the glyph font and Unicode: File > "Export as
+// Unicode...", "Import Unicode..." and "Glyph Map...". Without a glyph map
+// the first two only say how to get one.
+
+class frmMain;
+
+void exportAsUnicode(frmMain &frame);
+void importUnicode(frmMain &frame);
+void chooseGlyphMap(frmMain &frame);

@@ -1,0 +1,208 @@
+#include "UnicodeConvert.h"
+
+#include "GlyphFont.h"
+#include "RichTextBox.h"
+#include "SaveFileCommit.h"
+#include "rtf/Rtf.h"
+#include "unicode/DocumentUnicode.h"
+#include "unicode/GlyphMapLocation.h"
+#include "unicode/UnicodeToGlyph.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdio>
+
+using namespace unicode;
+
+namespace {
+
+void printError(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool takeValue(const QStringList &arguments, int &i, const QString &name, QString *value, bool *matched)
+{
+    const QString &argument = arguments.at(i);
+    *matched = false;
+    if (argument == name) {
+        *matched = true;
+        if (i + 1 >= arguments.size())
+            return false;
+        *value = arguments.at(++i);
+        return !value->isEmpty();
+    }
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        *matched = true;
+        *value = argument.mid(name.size() + 1);
+        return !value->isEmpty();
+    }
+    return true;
+}
+
+QString fontOf(const UnicodeConvertOptions &options)
+{
+    return options.font.isEmpty() ? defaultUnicodeFont() : options.font;
+}
+
+void reportUnmapped(const QString &path, qint64 count)
+{
+    if (count > 0)
+        printError(QStringLiteral("tulivo: %1: %2 glyph code(s) have no entry in the glyph map and are kept as they are\n")
+                       .arg(path)
+                       .arg(count));
+}
+
+void reportKept(const QString &path, qint64 count)
+{
+    if (count > 0)
+        printError(QStringLiteral("tulivo: %1: %2 Malayalam character(s) the glyph map cannot express are kept as Unicode\n")
+                       .arg(path)
+                       .arg(count));
+}
+
+// A UTF-8 text file (byte-order mark allowed), or nothing when it is none.
+std::optional<QString> readUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+const char *unicodeUsageText()
+{
+    return "       tulivo --convert-to txt|rtf|pdf --unicode [--unicode-font NAME] [--glyph-map FILE] FILE...\n"
+           "       tulivo --convert-to rtf --from-unicode [--glyph-map FILE] FILE...\n";
+}
+
+bool takeUnicodeOption(const QStringList &arguments, int &i, UnicodeConvertOptions &options, QString *problem)
+{
+    const QString &argument = arguments.at(i);
+    if (argument == QLatin1String("--unicode")) {
+        options.toUnicode = true;
+        return true;
+    }
+    if (argument == QLatin1String("--from-unicode")) {
+        options.fromUnicode = true;
+        return true;
+    }
+    bool matched = false;
+    if (!takeValue(arguments, i, QStringLiteral("--unicode-font"), &options.font, &matched)) {
+        *problem = QStringLiteral("--unicode-font needs a font name");
+        return true;
+    }
+    if (matched)
+        return true;
+    if (!takeValue(arguments, i, QStringLiteral("--glyph-map"), &options.mapFile, &matched)) {
+        *problem = QStringLiteral("--glyph-map needs a file");
+        return true;
+    }
+    return matched;
+}
+
+int prepareUnicodeConversion(UnicodeConvertOptions &options, const QString &format)
+{
+    if (!options.active())
+        return 0;
+    if (options.toUnicode && options.fromUnicode) {
+        printError(QStringLiteral("tulivo: --unicode and --from-unicode go in opposite directions; give one\n"));
+        return 2;
+    }
+    if (options.fromUnicode && format != QLatin1String("rtf")) {
+        printError(QStringLiteral("tulivo: --from-unicode writes the program's own RTF: use --convert-to rtf\n"));
+        return 2;
+    }
+    FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces(options.mapFile));
+    if (!found.map) {
+        printError(QStringLiteral("tulivo: %1\n").arg(found.error.isEmpty() ? noGlyphMapText() : found.error));
+        return 1;
+    }
+    options.map = std::move(found.map);
+    return 0;
+}
+
+bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format, RichTextBox &box, const QString &path,
+                    QString *error)
+{
+    box.setFontName(glyphFontName());
+    box.setFontSize(15.75);
+    if (options.toUnicode) {
+        if (!box.LoadFile(path, error))
+            return false;
+        if (format != QLatin1String("txt")) {
+            box.document()->setUndoRedoEnabled(false);
+            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), *options.map, fontOf(options)));
+        }
+        return true;
+    }
+    qint64 kept = 0;
+    if (!loadUnicodeFile(box, path, *options.map, fontOf(options), &kept, error))
+        return false;
+    reportKept(path, kept);
+    return true;
+}
+
+bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map, const QString &keptFont,
+                     qint64 *kept, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    if (rtf::isRtf(bytes)) {
+        RichTextBox read;
+        read.setFontName(keptFont);
+        if (!read.LoadFile(path, error))
+            return false;
+        read.document()->setUndoRedoEnabled(false);
+        *kept = convertUnicodeRunsToGlyphs(*read.document(), map, glyphFontName());
+        QTextCursor cursor(box.document());
+        cursor.movePosition(QTextCursor::End);
+        rtf::insertRtf(cursor, rtf::writeRtf(*read.document()), box.baseCharFormat());
+        return true;
+    }
+    const auto text = readUtf8(bytes);
+    if (!text) {
+        *error = QStringLiteral("the file is neither RTF nor UTF-8 text");
+        return false;
+    }
+    QTextCharFormat keptFormat = box.baseCharFormat();
+    keptFormat.setFontFamilies({keptFont});
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::End);
+    for (const ConvertedPiece &piece : UnicodeToGlyph(map).convert(*text, kept))
+        rtf::insertPlainText(cursor, piece.text, piece.glyphs ? box.baseCharFormat() : keptFormat);
+    return true;
+}
+
+bool writeUnicodeText(const UnicodeConvertOptions &options, const RichTextBox &box, const QString &path,
+                      const QString &target, QString *error)
+{
+    qint64 unmapped = 0;
+    const QByteArray utf8 = unicodeText(*box.document(), *options.map, &unmapped).toUtf8();
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size() || !commitWhole(file)) {
+        *error = file.errorString();
+        return false;
+    }
+    reportUnmapped(path, unmapped);
+    return true;
+}

@@ -1,0 +1,56 @@
+#include "ActiveGlyphMap.h"
+
+#include "GlyphMapLocation.h"
+
+namespace unicode {
+
+ActiveGlyphMap &ActiveGlyphMap::instance()
+{
+    static ActiveGlyphMap active;
+    return active;
+}
+
+void ActiveGlyphMap::ensureLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces());
+    map_ = std::move(found.map);
+    problem_ = found.error;
+}
+
+const GlyphMap *ActiveGlyphMap::map()
+{
+    ensureLoaded();
+    return map_ ? &*map_ : nullptr;
+}
+
+QString ActiveGlyphMap::problem()
+{
+    ensureLoaded();
+    return problem_;
+}
+
+bool ActiveGlyphMap::install(const QString &source, QString *error)
+{
+    auto map = installUserGlyphMap(source, error);
+    if (!map)
+        return false;
+    loaded_ = true;
+    map_ = std::move(map);
+    problem_.clear();
+    emit changed();
+    return true;
+}
+
+void ActiveGlyphMap::reload()
+{
+    loaded_ = false;
+    map_.reset();
+    problem_.clear();
+    ensureLoaded();
+    emit changed();
+}
+
+} // namespace unicode

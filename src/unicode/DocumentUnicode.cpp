@@ -1,0 +1,184 @@
+#include "DocumentUnicode.h"
+
+#include "GlyphFont.h"
+#include "GlyphToUnicode.h"
+#include "UnicodeToGlyph.h"
+
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace unicode {
+
+namespace {
+
+bool holdsObject(const QTextFragment &fragment)
+{
+    return fragment.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+// Whether runs are in the glyph font, by their format's index: a document
+// has few formats and many runs.
+class GlyphRunTest
+{
+public:
+    explicit GlyphRunTest(const QTextDocument &document) : document_(document) {}
+    bool operator()(const QTextFragment &fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        auto found = known_.constFind(index);
+        if (found == known_.cend()) {
+            const QTextCharFormat format = fragment.charFormat();
+            found = known_.insert(index, isGlyphFontRun(format, document_) && !format.isImageFormat()
+                                             && format.objectType() == QTextFormat::NoObject);
+        }
+        return *found;
+    }
+
+private:
+    const QTextDocument &document_;
+    QHash<int, bool> known_;
+};
+
+struct Replacement
+{
+    int position;
+    int length;
+    QList<std::pair<QString, QTextCharFormat>> parts;
+};
+
+// Replaces from the last to the first, so earlier positions stay valid.
+void apply(QTextDocument &document, const QList<Replacement> &replacements)
+{
+    QTextCursor cursor(&document);
+    for (qsizetype i = replacements.size() - 1; i >= 0; --i) {
+        const Replacement &r = replacements.at(i);
+        cursor.setPosition(r.position);
+        cursor.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        for (const auto &[text, format] : r.parts)
+            cursor.insertText(text, format);
+    }
+}
+
+} // namespace
+
+bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? document.defaultFont().family() : families.first();
+    return family.compare(glyphFontName(), Qt::CaseInsensitive) == 0;
+}
+
+QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
+{
+    GlyphToUnicode converter(map);
+    QString out;
+    out.reserve(document.characterCount() + document.characterCount() / 4);
+    // One copy of the text, read in place run by run.
+    const QString raw = document.toRawText();
+    GlyphRunTest isGlyphRun(document);
+    int position = 0; // kept by counting: each block's text, then its separator
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (position > 0)
+            out += QLatin1Char('\n');
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QStringView text = QStringView(raw).mid(position, fragment.length());
+            position += fragment.length();
+            if (isGlyphRun(fragment) && !text.contains(QChar::ObjectReplacementCharacter)) {
+                converter.feed(text, out);
+                continue;
+            }
+            converter.finish(out);
+            for (const QChar c : text) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    continue;
+                out += (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) ? QChar(u'\n') : c;
+            }
+        }
+        converter.finish(out);
+        ++position;
+    }
+    // A line break inside a glyph run passes the converter unchanged.
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    if (unmapped)
+        *unmapped = converter.unmappedCount();
+    return out;
+}
+
+qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)
+{
+    GlyphToUnicode converter(map);
+    QList<Replacement> replacements;
+    // The glyph runs in a row that the converter is fed, each with where it
+    // starts among the glyphs fed; a syllable goes to the run it starts in.
+    QList<qint64> runStarts;
+    qint64 fed = 0;
+    QString out;
+    QList<qint64> positions;
+    GlyphRunTest isGlyphRun(document);
+    auto closeRow = [&] {
+        if (runStarts.isEmpty())
+            return;
+        converter.finish(out, &positions);
+        const qsizetype first = replacements.size() - runStarts.size();
+        qsizetype run = 0;
+        const bool placed = positions.size() == out.size(); // one position per character
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            while (placed && run + 1 < runStarts.size() && positions.at(i) >= runStarts.at(run + 1))
+                ++run;
+            replacements[first + run].parts.front().first.append(out.at(i));
+        }
+        runStarts.clear();
+        out.clear();
+        positions.clear();
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!isGlyphRun(fragment) || holdsObject(fragment)) {
+                closeRow();
+                continue;
+            }
+            QTextCharFormat format = fragment.charFormat();
+            format.setFontFamilies({font});
+            replacements.append({fragment.position(), fragment.length(), {{QString(), format}}});
+            runStarts.append(fed);
+            const QString text = fragment.text();
+            converter.feed(text, out, &positions);
+            fed += text.size();
+        }
+        closeRow();
+    }
+    apply(document, replacements);
+    return converter.unmappedCount();
+}
+
+qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, const QString &glyphFont)
+{
+    const UnicodeToGlyph reverse(map);
+    qint64 kept = 0;
+    QList<Replacement> replacements;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            if (fragment.charFormat().isImageFormat() || holdsObject(fragment) || !UnicodeToGlyph::holdsMalayalam(text))
+                continue;
+            qint64 missing = 0;
+            Replacement replacement{fragment.position(), fragment.length(), {}};
+            QTextCharFormat glyphFormat = fragment.charFormat();
+            glyphFormat.setFontFamilies({glyphFont});
+            for (const ConvertedPiece &piece : reverse.convert(text, &missing))
+                replacement.parts.append({piece.text, piece.glyphs ? glyphFormat : fragment.charFormat()});
+            kept += missing;
+            replacements.append(replacement);
+        }
+    }
+    apply(document, replacements);
+    return kept;
+}
+
+} // namespace unicode

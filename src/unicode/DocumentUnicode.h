@@ -1,0 +1,36 @@
+#pragma once
+// Whole documents between the glyph font and Unicode: the runs in the glyph
+// font become Unicode Malayalam and every other run stays as it is, or
+// Unicode Malayalam becomes glyph codes in the glyph font.
+
+#include "GlyphMap.h"
+
+#include <QString>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+namespace unicode {
+
+// The Unicode font glyph-font runs are written in unless another is named.
+inline QString defaultUnicodeFont() { return QStringLiteral("Manjari"); }
+
+// Whether a run in `format` is in the glyph font (a run naming no font is
+// in the document's default font).
+bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document);
+
+// The document's text, one line per paragraph, with the glyph-font runs as
+// Unicode; pictures and hidden text (object characters) are left out.
+QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped);
+
+// Turns the glyph-font runs of `document` into Unicode text in `font`,
+// every other format kept. Returns the number of glyph codes the map has no
+// entry for (kept as they are).
+qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font);
+
+// Turns Unicode Malayalam in `document` into glyph codes in `glyphFormat`'s
+// font (its other formats those of the run); what the map cannot express
+// stays as it was. Returns the number of Malayalam characters kept.
+qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, const QString &glyphFont);
+
+} // namespace unicode

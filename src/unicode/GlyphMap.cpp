@@ -1,0 +1,122 @@
+#include "GlyphMap.h"
+
+#include "MalayalamText.h"
+#include "Normalisation.h"
+#include "PairLines.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace unicode {
+
+namespace {
+
+QString checkGlyphs(const QString &side)
+{
+    for (const QChar c : side) {
+        if (!isGlyphCode(c.unicode()))
+            return QStringLiteral("\"%1\" (U+%2) on the left is no glyph code (33 to 126, 161 to 255)")
+                .arg(QString(c))
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+QString checkUnicode(const QString &side)
+{
+    for (const QChar c : side) {
+        if (!isMapUnicode(c.unicode()))
+            return QStringLiteral("\"%1\" (U+%2) on the right is no Unicode Malayalam")
+                .arg(QString(c))
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+bool isPreBaseSign(const QString &unicode)
+{
+    if (unicode.size() == 1)
+        return isPreBaseVowelSign(unicode.at(0).unicode());
+    return unicode.size() == 2 && unicode.at(0) == QChar(virama) && unicode.at(1) == QChar(letterRa);
+}
+
+} // namespace
+
+std::optional<GlyphMap> GlyphMap::readFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return fromBytes(bytes, path, error);
+}
+
+std::optional<GlyphMap> GlyphMap::fromBytes(const QByteArray &bytes, const QString &name, QString *error)
+{
+    const auto lines = readPairLines(bytes, name, checkGlyphs, checkUnicode, error);
+    if (!lines)
+        return std::nullopt;
+    GlyphMap map;
+    QHash<QString, int> seen; // glyphs -> entry
+    for (const PairLine &line : *lines) {
+        if (const int earlier = seen.value(line.left, -1); earlier >= 0) {
+            if (map.entries_.at(earlier).unicode == line.right)
+                continue; // the same line twice says nothing new
+            if (error)
+                *error = QStringLiteral("%1:%2: \"%3\" was already given another meaning on line %4")
+                             .arg(name)
+                             .arg(line.line)
+                             .arg(line.left)
+                             .arg(map.entries_.at(earlier).line);
+            return std::nullopt;
+        }
+        GlyphMapEntry entry;
+        entry.glyphs = line.left;
+        entry.unicode = line.right;
+        entry.normalised = normalise(line.right);
+        entry.preBase = isPreBaseSign(entry.normalised);
+        entry.line = line.line;
+        seen.insert(entry.glyphs, int(map.entries_.size()));
+        map.entries_.append(entry);
+    }
+    if (map.entries_.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: the file holds no line \"glyphs=unicode\"").arg(name);
+        return std::nullopt;
+    }
+    map.index();
+    return map;
+}
+
+void GlyphMap::index()
+{
+    for (int i = 0; i < entries_.size(); ++i) {
+        const GlyphMapEntry &entry = entries_.at(i);
+        byGlyph_[entry.glyphs.at(0).unicode()].append(i);
+        longestGlyphs_ = std::max(longestGlyphs_, int(entry.glyphs.size()));
+        if (!exactUnicode_.contains(entry.normalised)) {
+            exactUnicode_.insert(entry.normalised, i);
+            byUnicode_[entry.normalised.at(0).unicode()].append(i);
+        }
+    }
+    auto longerGlyphs = [this](int a, int b) { return entries_.at(a).glyphs.size() > entries_.at(b).glyphs.size(); };
+    for (QList<int> &list : byGlyph_)
+        std::stable_sort(list.begin(), list.end(), longerGlyphs);
+    auto longerUnicode = [this](int a, int b) {
+        return entries_.at(a).normalised.size() > entries_.at(b).normalised.size();
+    };
+    for (QList<int> &list : byUnicode_)
+        std::stable_sort(list.begin(), list.end(), longerUnicode);
+}
+
+} // namespace unicode

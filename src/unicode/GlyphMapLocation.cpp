@@ -1,0 +1,92 @@
+#include "GlyphMapLocation.h"
+
+#include "SaveFileCommit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#ifndef TULIVO_MAP_FROM_BIN
+#define TULIVO_MAP_FROM_BIN "../share/tulivo"
+#endif
+
+namespace unicode {
+
+namespace {
+const QString mapFileName = QStringLiteral("glyphs.map");
+}
+
+QString userGlyphMapPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tulivo/")
+           + mapFileName;
+}
+
+GlyphMapPlaces defaultGlyphMapPlaces(const QString &given)
+{
+    GlyphMapPlaces places;
+    places.given = given;
+    places.userFile = userGlyphMapPath();
+    places.installed << QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                        + QStringLiteral("/" TULIVO_MAP_FROM_BIN "/") + mapFileName);
+    return places;
+}
+
+FoundGlyphMap findGlyphMap(const GlyphMapPlaces &places)
+{
+    FoundGlyphMap found;
+    QStringList candidates;
+    if (!places.given.isEmpty())
+        candidates << places.given; // given on purpose: a missing file is an error
+    else
+        candidates << places.userFile << places.installed;
+    for (const QString &path : std::as_const(candidates)) {
+        if (path.isEmpty() || (places.given.isEmpty() && !QFileInfo::exists(path)))
+            continue;
+        found.path = path;
+        found.map = GlyphMap::readFile(path, &found.error);
+        return found;
+    }
+    return found;
+}
+
+QString noGlyphMapText()
+{
+    return QStringLiteral(
+               "No glyph map is installed. Converting to and from Unicode needs the map of the glyph font: "
+               "a UTF-8 text file of lines \"glyphs=unicode\", which the font's maker or a Malayalam "
+               "font converter provides. Choose it with File > Glyph Map..., put it at %1, "
+               "or give it to the converter with --glyph-map FILE.")
+        .arg(QDir::toNativeSeparators(userGlyphMapPath()));
+}
+
+std::optional<GlyphMap> installUserGlyphMap(const QString &source, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(source, in.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = in.readAll();
+    auto map = GlyphMap::fromBytes(bytes, source, error);
+    if (!map)
+        return std::nullopt;
+    const QString target = userGlyphMapPath();
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return map; // already the user's map
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        *error = QStringLiteral("%1: the folder cannot be created").arg(QFileInfo(target).absolutePath());
+        return std::nullopt;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !commitWhole(out)) {
+        *error = QStringLiteral("%1: %2").arg(target, out.errorString());
+        return std::nullopt;
+    }
+    return map;
+}
+
+} // namespace unicode

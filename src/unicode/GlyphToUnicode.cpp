@@ -1,0 +1,156 @@
+#include "GlyphToUnicode.h"
+
+#include "MalayalamText.h"
+
+namespace unicode {
+
+GlyphToUnicode::GlyphToUnicode(const GlyphMap &map) : map_(map) {}
+
+QString GlyphToUnicode::convert(const GlyphMap &map, QStringView glyphs, qint64 *unmapped)
+{
+    GlyphToUnicode converter(map);
+    QString out;
+    out.reserve(glyphs.size() + glyphs.size() / 2);
+    converter.feed(glyphs, out);
+    converter.finish(out);
+    if (unmapped)
+        *unmapped = converter.unmappedCount();
+    return out;
+}
+
+void GlyphToUnicode::feed(QStringView glyphs, QString &out, QList<qint64> *positions)
+{
+    positions_ = positions;
+    // A match can only need the next longestGlyphs() - 1 codes, which are
+    // held until the next piece.
+    if (input_.isEmpty()) {
+        const qsizetype used = convert(glyphs, false, out);
+        input_ = glyphs.mid(used).toString();
+        inputFrom_ += used;
+        return;
+    }
+    input_.append(glyphs);
+    const qsizetype used = convert(input_, false, out);
+    input_.remove(0, used);
+    inputFrom_ += used;
+}
+
+void GlyphToUnicode::finish(QString &out, QList<qint64> *positions)
+{
+    positions_ = positions;
+    inputFrom_ += convert(input_, true, out);
+    input_.clear();
+    endCluster(out);
+    normaliser_.finish(out, positions_);
+}
+
+qsizetype GlyphToUnicode::convert(QStringView input, bool all, QString &out)
+{
+    const qsizetype n = input.size();
+    const qsizetype keep = all ? 0 : map_.longestGlyphs() - 1;
+    const QChar *text = input.data();
+    qsizetype i = 0;
+    while (i < n - keep) {
+        const char16_t c = text[i].unicode();
+        const QList<int> &candidates = map_.startingWithGlyph(c);
+        int matched = -1;
+        for (const int index : candidates) {
+            const QString &glyphs = map_.entries().at(index).glyphs;
+            // Entries of one code start with c; longer ones come first.
+            if (glyphs.size() == 1 || (glyphs.size() <= n - i && QStringView(text + i, glyphs.size()) == glyphs)) {
+                matched = index;
+                break;
+            }
+        }
+        if (matched >= 0) {
+            const GlyphMapEntry &entry = map_.entries().at(matched);
+            emitToken(entry.unicode, entry.preBase, inputFrom_ + i, out);
+            i += entry.glyphs.size();
+        } else {
+            if (isGlyphCode(c))
+                ++unmapped_;
+            emitChar(c, inputFrom_ + i, out);
+            ++i;
+        }
+    }
+    return i;
+}
+
+void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, qint64 from, QString &out)
+{
+    if (preBase) {
+        // A sign after a cluster already begun belongs to the next one.
+        if (!cluster_.isEmpty())
+            endCluster(out);
+        if (signs_.isEmpty())
+            syllableFrom_ = from;
+        signs_.append(unicode.toString());
+        return;
+    }
+    if (signs_.isEmpty()) {
+        normaliser_.push(unicode, out, from, positions_);
+        return;
+    }
+    for (const QChar c : unicode)
+        emitChar(c.unicode(), from, out);
+}
+
+void GlyphToUnicode::emitChar(char16_t c, qint64 from, QString &out)
+{
+    if (signs_.isEmpty()) {
+        normaliser_.push(c, out, from, positions_);
+        return;
+    }
+    if (cluster_.isEmpty()) {
+        if (isConsonant(c)) {
+            cluster_.append(QChar(c));
+        } else {
+            endCluster(out); // signs with no consonant stay where they were
+            normaliser_.push(c, out, from, positions_);
+        }
+        return;
+    }
+    if (viramaHeld_) {
+        viramaHeld_ = false;
+        if (isConsonant(c)) {
+            cluster_.append(QChar(virama));
+            cluster_.append(QChar(c));
+            return;
+        }
+        const qint64 viramaFrom = syllableFrom_;
+        endCluster(out);
+        normaliser_.push(virama, out, viramaFrom, positions_);
+        normaliser_.push(c, out, from, positions_);
+        return;
+    }
+    if (c == virama) {
+        viramaHeld_ = true;
+        return;
+    }
+    endCluster(out);
+    normaliser_.push(c, out, from, positions_);
+}
+
+void GlyphToUnicode::endCluster(QString &out)
+{
+    if (signs_.isEmpty())
+        return;
+    if (cluster_.isEmpty()) {
+        // No cluster to go after: the signs stay as they were.
+        for (const QString &sign : std::as_const(signs_))
+            normaliser_.push(sign, out, syllableFrom_, positions_);
+    } else {
+        normaliser_.push(cluster_, out, syllableFrom_, positions_);
+        // The sign nearest the cluster in glyph order comes first after it.
+        for (qsizetype i = signs_.size() - 1; i >= 0; --i)
+            normaliser_.push(signs_.at(i), out, syllableFrom_, positions_);
+    }
+    signs_.clear();
+    cluster_.clear();
+    if (viramaHeld_) {
+        viramaHeld_ = false;
+        normaliser_.push(virama, out, syllableFrom_, positions_);
+    }
+}
+
+} // namespace unicode

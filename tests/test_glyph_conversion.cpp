@@ -1,0 +1,463 @@
+// Glyph codes to Unicode Malayalam and back through a glyph map: the map
+// file's reading and its errors, golden conversions both ways, conversion
+// fed in pieces, and the round trip over generated text and the corpus.
+#include "RichTextBox.h"
+#include "TestSupport.h"
+#include "unicode/GlyphMap.h"
+#include "unicode/GlyphMapLocation.h"
+#include "unicode/GlyphToUnicode.h"
+#include "unicode/Normalisation.h"
+#include "unicode/UnicodeToGlyph.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+using namespace unicode;
+
+namespace {
+
+QString sampleMapPath() { return sourceDir() + QStringLiteral("/tests/data/unicode/sample-glyphs.map"); }
+
+const GlyphMap &sampleMap()
+{
+    static const GlyphMap map = [] {
+        QString error;
+        auto read = GlyphMap::readFile(sampleMapPath(), &error);
+        if (!read)
+            qFatal("sample map: %s", qPrintable(error));
+        return *read;
+    }();
+    return map;
+}
+
+// Source literals are UTF-8; glyph codes 161-255 are their Latin-1 letters.
+QString u8(const char *text) { return QString::fromUtf8(text); }
+
+QString codes(const QString &text)
+{
+    QStringList out;
+    for (const QChar c : text)
+        out << QString::number(c.unicode(), 16);
+    return out.join(QLatin1Char(' '));
+}
+
+#define COMPARE_TEXT(actual, expected)                                                                 \
+    QVERIFY2((actual) == (expected),                                                                   \
+             qPrintable(QStringLiteral("got [%1], expected [%2]").arg(codes(actual), codes(expected))))
+
+} // namespace
+
+class TestGlyphConversion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void normalisationTableShips();
+
+    void mapReading_data();
+    void mapReading();
+    void mapErrors_data();
+    void mapErrors();
+    void missingMapFile();
+    void mapPlaces();
+
+    void toUnicode_data();
+    void toUnicode();
+    void toUnicodeInPieces_data() { toUnicode_data(); }
+    void toUnicodeInPieces();
+    void positionsTellWhereOutputCameFrom();
+    void toGlyphs_data();
+    void toGlyphs();
+    void keptUnicodeComesInPieces();
+
+    void roundTripOfGeneratedText();
+    void roundTripOverCorpus();
+};
+
+void TestGlyphConversion::normalisationTableShips()
+{
+    // The three forms the legacy fonts type differently from Unicode text.
+    const QString twoE = u8("\u0D46\u0D46"), ai = u8("\u0D48");
+    const QString iLength = u8("\u0D07\u0D57"), ii = u8("\u0D08");
+    const QString chilluNRa = u8("\u0D7B\u0D31"), nta = u8("\u0D28\u0D4D\u0D31");
+    COMPARE_TEXT(normalise(twoE), ai);
+    COMPARE_TEXT(normalise(iLength), ii);
+    COMPARE_TEXT(normalise(chilluNRa), nta);
+    // Old chillu with zero-width joiner becomes the atomic letter, and that
+    // one with റ becomes ന്റ in turn.
+    COMPARE_TEXT(normalise(u8("\u0D28\u0D4D\u200D")), u8("\u0D7B"));
+    COMPARE_TEXT(normalise(u8("\u0D28\u0D4D\u200D\u0D31")), nta);
+    // The split vowel signs are composed.
+    COMPARE_TEXT(normalise(u8("\u0D15\u0D46\u0D3E")), u8("\u0D15\u0D4A"));
+    // Text already normal stays as it is.
+    COMPARE_TEXT(normalise(u8("\u0D15\u0D47\u0D30\u0D33\u0D02")), u8("\u0D15\u0D47\u0D30\u0D33\u0D02"));
+}
+
+void TestGlyphConversion::mapReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("glyphs");
+    QTest::addColumn<QString>("unicode");
+
+    QTest::newRow("comments and blank lines") << QByteArray("# a comment\n\n   \nk=\xE0\xB4\x95\n") << u8("k")
+                                              << u8("\u0D15");
+    QTest::newRow("CRLF") << QByteArray("# map\r\nk=\xE0\xB4\x95\r\nK=\xE0\xB4\x96\r\n") << u8("kK")
+                          << u8("\u0D15\u0D16");
+    QTest::newRow("trailing blanks") << QByteArray("k=\xE0\xB4\x95  \t\nK = \xE0\xB4\x96 \n") << u8("Kk")
+                                     << u8("\u0D16\u0D15");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFk=\xE0\xB4\x95\n") << u8("k") << u8("\u0D15");
+    QTest::newRow("no newline at the end") << QByteArray("k=\xE0\xB4\x95") << u8("k") << u8("\u0D15");
+    QTest::newRow("several codes, longest first")
+        << QByteArray("k=\xE0\xB4\x95\nkk=\xE0\xB4\x95\xE0\xB5\x8D\xE0\xB4\x95\n") << u8("kkk")
+        << u8("\u0D15\u0D4D\u0D15\u0D15");
+    QTest::newRow("repeated right side") << QByteArray("a=\xE0\xB4\x95\nb=\xE0\xB4\x95\n") << u8("ab")
+                                         << u8("\u0D15\u0D15");
+    QTest::newRow("the same line twice") << QByteArray("a=\xE0\xB4\x95\na=\xE0\xB4\x95\n") << u8("a")
+                                         << u8("\u0D15");
+    QTest::newRow("the glyph = itself") << QByteArray("==\xE0\xB4\x82\n") << u8("=") << u8("\u0D02");
+    QTest::newRow("Latin-1 glyph codes") << QByteArray("\xC2\xA1\xC3\xBF=\xE0\xB4\x85\n") << u8("\u00A1\u00FF")
+                                         << u8("\u0D05");
+}
+
+void TestGlyphConversion::mapReading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, glyphs);
+    QFETCH(QString, unicode);
+    QString error;
+    const auto map = GlyphMap::fromBytes(file, QStringLiteral("test.map"), &error);
+    QVERIFY2(map, qPrintable(error));
+    COMPARE_TEXT(GlyphToUnicode::convert(*map, glyphs), unicode);
+}
+
+void TestGlyphConversion::mapErrors_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("no equals sign") << QByteArray("k=\xE0\xB4\x95\n# fine\nK \xE0\xB4\x96\n")
+                                    << u8("bad.map:3: no \"=\"");
+    QTest::newRow("nothing on the left") << QByteArray("=\xE0\xB4\x95\n") << u8("bad.map:1: nothing before");
+    QTest::newRow("nothing on the right") << QByteArray("\n\nk=  \r\n") << u8("bad.map:3: nothing after");
+    QTest::newRow("space is no glyph code") << QByteArray("k k=\xE0\xB4\x95\n") << u8("bad.map:1: \" \" (U+0020)");
+    QTest::newRow("code 160 is no glyph code") << QByteArray("k\xC2\xA0k=\xE0\xB4\x95\n")
+                                               << u8("bad.map:1: \"\u00A0\" (U+00a0)");
+    QTest::newRow("right side not Malayalam") << QByteArray("k=\xE0\xB4\x95\nK=x\n")
+                                              << u8("bad.map:2: \"x\" (U+0078) on the right");
+    QTest::newRow("not UTF-8") << QByteArray("k=\xE0\xB4\x95\n\xE0\xB4=\xE0\xB4\x95\n")
+                               << u8("bad.map:2: the line is not UTF-8");
+    QTest::newRow("one code, two meanings") << QByteArray("k=\xE0\xB4\x95\n\nk=\xE0\xB4\x96\n")
+                                            << u8("bad.map:3: \"k\" was already given another meaning on line 1");
+    QTest::newRow("no entries at all") << QByteArray("# only a comment\n") << u8("bad.map: the file holds no line");
+}
+
+void TestGlyphConversion::mapErrors()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    QString got;
+    const auto map = GlyphMap::fromBytes(file, QStringLiteral("bad.map"), &got);
+    QVERIFY(!map);
+    QVERIFY2(got.startsWith(error), qPrintable(got));
+}
+
+void TestGlyphConversion::missingMapFile()
+{
+    QString error;
+    QVERIFY(!GlyphMap::readFile(QStringLiteral("/nonexistent/glyphs.map"), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("/nonexistent/glyphs.map: ")), qPrintable(error));
+}
+
+void TestGlyphConversion::mapPlaces()
+{
+    QTemporaryDir dir;
+    auto file = [&dir](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        writeFileBytes(path, bytes);
+        return path;
+    };
+    const QString installed = file(QStringLiteral("installed.map"), "k=\xE0\xB4\x95\n");
+    const QString user = file(QStringLiteral("user.map"), "k=\xE0\xB4\x96\n");
+    const QString given = file(QStringLiteral("given.map"), "k=\xE0\xB4\x97\n");
+    const QString broken = file(QStringLiteral("broken.map"), "k=\xE0\xB4\x97\nk\n");
+    const QString none = dir.filePath(QStringLiteral("none.map"));
+    auto meaningOfK = [](const FoundGlyphMap &found) {
+        return found.map ? GlyphToUnicode::convert(*found.map, u8("k")) : QString();
+    };
+    QCOMPARE(meaningOfK(findGlyphMap({given, user, {installed}})), u8("\u0D17"));
+    QCOMPARE(meaningOfK(findGlyphMap({QString(), user, {installed}})), u8("\u0D16"));
+    QCOMPARE(meaningOfK(findGlyphMap({QString(), none, {none, installed}})), u8("\u0D15"));
+    const FoundGlyphMap nothing = findGlyphMap({QString(), none, {none}});
+    QVERIFY(!nothing.map);
+    QVERIFY(nothing.error.isEmpty());
+    // A broken user's map is reported and not passed over for another.
+    const FoundGlyphMap brokenUser = findGlyphMap({QString(), broken, {installed}});
+    QVERIFY(!brokenUser.map);
+    QVERIFY2(brokenUser.error.startsWith(broken + QStringLiteral(":2: ")), qPrintable(brokenUser.error));
+    // So is a missing map given on purpose.
+    const FoundGlyphMap missingGiven = findGlyphMap({none, user, {installed}});
+    QVERIFY(!missingGiven.map);
+    QVERIFY(missingGiven.error.startsWith(none));
+}
+
+void TestGlyphConversion::toUnicode_data()
+{
+    QTest::addColumn<QString>("glyphs");
+    QTest::addColumn<QString>("unicode");
+    QTest::addColumn<int>("unmapped");
+    QTest::addColumn<bool>("canonical"); // the reverse conversion gives the same glyphs
+
+    auto row = [](const char *name, const char *glyphs, const char *unicode, int unmapped = 0, bool canonical = true) {
+        QTest::newRow(name) << u8(glyphs) << u8(unicode) << unmapped << canonical;
+    };
+    row("consonant", "k", "\u0D15");
+    row("vowel", "\u00A1", "\u0D05");
+    row("vowel sign after", "kf", "\u0D15\u0D3E");
+    row("word", "mlyfLM", "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02");
+    row("e sign before", "ek", "\u0D15\u0D46");
+    row("ee sign before", "EkrLM", "\u0D15\u0D47\u0D30\u0D33\u0D02");
+    row("ai sign before", "Fk", "\u0D15\u0D48");
+    row("two e signs make ai", "eek", "\u0D15\u0D48", 0, false);
+    row("o around the consonant", "ekf", "\u0D15\u0D4A");
+    row("oo around the consonant", "Ekf", "\u0D15\u0D4B");
+    row("au around the consonant", "eko", "\u0D15\u0D4C");
+    row("ra sign before", "Xk", "\u0D15\u0D4D\u0D30");
+    row("two signs before one cluster", "FXd", "\u0D21\u0D4D\u0D30\u0D48");
+    row("e and ra signs", "EXp", "\u0D2A\u0D4D\u0D30\u0D47");
+    row("conjunct glyph", "\u00AC", "\u0D15\u0D4D\u0D15");
+    row("sign before a conjunct glyph", "e\u00AC", "\u0D15\u0D4D\u0D15\u0D46");
+    row("sign before consonants joined by virama", "epVp", "\u0D2A\u0D4D\u0D2A\u0D46");
+    row("virama glyph where a conjunct glyph exists", "ekVk", "\u0D15\u0D4D\u0D15\u0D46", 0, false);
+    row("ra sign after a cluster of three", "XpVpVp", "\u0D2A\u0D4D\u0D2A\u0D4D\u0D2A\u0D4D\u0D30");
+    row("conjunct of two codes", "E\u00BC\u00BD", "\u0D15\u0D4D\u0D37\u0D47");
+    row("longest match", "\u00BE\u00BE\u00BE", "\u0D1E\u0D4D\u0D1E\u0D1E");
+    row("second glyph of a conjunct", "\u00D8", "\u0D15\u0D4D\u0D15", 0, false);
+    row("long vowel from the length mark", "\u00A3o", "\u0D08");
+    row("au vowel from the length mark", "\u00A8o", "\u0D14");
+    row("old chillu becomes atomic", "\u00B4", "\u0D7A");
+    row("atomic chillu", "\u00B6\u00B7\u00B8", "\u0D7C\u0D7D\u0D7E");
+    row("chillu n and ra make nta", "\u00B5R", "\u0D28\u0D4D\u0D31");
+    row("nte", "\u00B5eR", "\u0D28\u0D4D\u0D31\u0D46");
+    row("virama glyph before a ra with its sign", "Verh", "\u0D4D\u0D30\u0D46\u0D39");
+    row("sign with no consonant after it", "e", "\u0D46");
+    row("two signs with no consonant after them", "Fei", "\u0D48\u0D46\u0D3F");
+    row("sign before a blank", "e k", "\u0D46 \u0D15");
+    row("sign before a vowel", "e\u00A1", "\u0D46\u0D05");
+    row("words and blanks", "mlyfLM \u00A8\u00B1\u00B5", "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0D12\u0D28\u0D4D\u0D28\u0D7B");
+    row("unmapped codes are kept and counted", "k.k,!", "\u0D15.\u0D15,!", 3);
+    row("paragraph breaks pass", "k\nek\n", "\u0D15\n\u0D15\u0D46\n");
+    row("object characters pass", "e\uFFFCk", "\u0D46\uFFFC\u0D15");
+}
+
+void TestGlyphConversion::toUnicode()
+{
+    QFETCH(QString, glyphs);
+    QFETCH(QString, unicode);
+    QFETCH(int, unmapped);
+    QFETCH(bool, canonical);
+    qint64 count = -1;
+    COMPARE_TEXT(GlyphToUnicode::convert(sampleMap(), glyphs, &count), unicode);
+    QCOMPARE(count, qint64(unmapped));
+    if (canonical)
+        COMPARE_TEXT(UnicodeToGlyph(sampleMap()).convertText(unicode), glyphs);
+}
+
+// Fed in two pieces cut anywhere, or a code at a time, the converter gives
+// what it gives for the whole text.
+void TestGlyphConversion::toUnicodeInPieces()
+{
+    QFETCH(QString, glyphs);
+    QFETCH(QString, unicode);
+    for (qsizetype cut = 0; cut <= glyphs.size(); ++cut) {
+        GlyphToUnicode converter(sampleMap());
+        QString out;
+        converter.feed(QStringView(glyphs).left(cut), out);
+        converter.feed(QStringView(glyphs).mid(cut), out);
+        converter.finish(out);
+        COMPARE_TEXT(out, unicode);
+    }
+    GlyphToUnicode converter(sampleMap());
+    QString out;
+    for (const QChar c : glyphs)
+        converter.feed(QStringView(&c, 1), out);
+    converter.finish(out);
+    COMPARE_TEXT(out, unicode);
+    // After finish() it starts afresh.
+    converter.feed(glyphs, out);
+    converter.finish(out);
+    COMPARE_TEXT(out, unicode + unicode);
+}
+
+// A caller feeding runs learns for each character the glyph it came from; a
+// syllable whose signs were moved has the position of its first glyph.
+void TestGlyphConversion::positionsTellWhereOutputCameFrom()
+{
+    GlyphToUnicode converter(sampleMap());
+    QString out;
+    QList<qint64> positions;
+    converter.feed(u8("Ek"), out, &positions);  // കേ, the cluster still open
+    converter.feed(u8("rLM FX"), out, &positions);
+    converter.feed(u8("d."), out, &positions);  // ഡ്രൈ ends at the '.'
+    converter.finish(out, &positions);
+    COMPARE_TEXT(out, u8("\u0D15\u0D47\u0D30\u0D33\u0D02 \u0D21\u0D4D\u0D30\u0D48."));
+    QCOMPARE(positions, (QList<qint64>{0, 0, 2, 3, 4, 5, 6, 6, 6, 6, 9}));
+}
+
+void TestGlyphConversion::toGlyphs_data()
+{
+    QTest::addColumn<QString>("unicode");
+    QTest::addColumn<QString>("glyphs");
+    QTest::addColumn<int>("unexpressed");
+
+    auto row = [](const char *name, const char *unicode, const char *glyphs, int unexpressed = 0) {
+        QTest::newRow(name) << u8(unicode) << u8(glyphs) << unexpressed;
+    };
+    row("o as its two parts", "\u0D15\u0D4A", "ekf");
+    row("o given as its parts", "\u0D15\u0D46\u0D3E", "ekf");
+    row("ai has a glyph", "\u0D15\u0D48", "Fk");
+    row("two signs before one cluster", "\u0D21\u0D4D\u0D30\u0D48", "FXd");
+    row("sign after a conjunct", "\u0D15\u0D4D\u0D37\u0D47", "E\u00BC\u00BD");
+    row("long vowel typed with the length mark", "\u0D08", "\u00A3o");
+    row("nta typed as chillu and ra", "\u0D28\u0D4D\u0D31", "\u00B5R");
+    row("nte", "\u0D28\u0D4D\u0D31\u0D46", "\u00B5eR");
+    row("old chillu in the input", "\u0D28\u0D4D\u200D", "\u00B5");
+    row("atomic chillu", "\u0D7B", "\u00B5");
+    row("conjunct glyph chosen over virama", "\u0D15\u0D4D\u0D15", "\u00AC");
+    row("consonants joined by virama glyph", "\u0D2A\u0D4D\u0D2A", "pVp");
+    row("kerala", "\u0D15\u0D47\u0D30\u0D33\u0D02", "EkrLM");
+    row("not in the map", "\u0D60\u0D15", "\u0D60k", 1);
+    row("blanks stay", "\u0D15 \u0D15\n", "k k\n");
+    row("blanks before the first glyph", "  \u0D15", "  k");
+}
+
+void TestGlyphConversion::toGlyphs()
+{
+    QFETCH(QString, unicode);
+    QFETCH(QString, glyphs);
+    QFETCH(int, unexpressed);
+    qint64 count = -1;
+    COMPARE_TEXT(UnicodeToGlyph(sampleMap()).convertText(unicode, &count), glyphs);
+    QCOMPARE(count, qint64(unexpressed));
+}
+
+void TestGlyphConversion::keptUnicodeComesInPieces()
+{
+    // Latin text stays Unicode; the Malayalam becomes glyph codes; blanks go
+    // with the piece before them.
+    qint64 count = -1;
+    const auto pieces = UnicodeToGlyph(sampleMap()).convert(u8("Tulivo \u0D15\u0D47\u0D30\u0D33\u0D02 and \u0D60."), &count);
+    QCOMPARE(pieces.size(), 3);
+    QCOMPARE(pieces.at(0).text, u8("Tulivo "));
+    QVERIFY(!pieces.at(0).glyphs);
+    QCOMPARE(pieces.at(1).text, u8("EkrLM "));
+    QVERIFY(pieces.at(1).glyphs);
+    QCOMPARE(pieces.at(2).text, u8("and \u0D60."));
+    QVERIFY(!pieces.at(2).glyphs);
+    QCOMPARE(count, qint64(1));
+}
+
+namespace {
+
+// Text the sample map can express in one way only: syllables of an optional
+// sign set before the cluster, a cluster, and an optional sign after it.
+QString generatedGlyphText(QRandomGenerator &random, int syllables)
+{
+    const QStringList before = {u8(""), u8(""), u8("e"), u8("E"), u8("F"), u8("X"), u8("FX"), u8("eX"), u8("EX")};
+    // Single consonants, conjunct glyphs, and consonants joined by the virama
+    // glyph where the map has no conjunct glyph for them.
+    const QStringList clusters = {u8("k"), u8("K"), u8("g"), u8("c"), u8("j"), u8("t"), u8("d"), u8("N"),
+                                  u8("q"), u8("n"), u8("p"), u8("b"), u8("m"), u8("y"), u8("r"), u8("l"),
+                                  u8("v"), u8("S"), u8("x"), u8("s"), u8("h"), u8("L"), u8("z"), u8("R"),
+                                  u8("\u00AC"), u8("\u00BC\u00BD"), u8("\u00AF\u00AF"), u8("\u00BE\u00BE"),
+                                  u8("\u00B0"), u8("\u00B1"), u8("\u00B2"), u8("\u00B3"), u8("\u00BA"),
+                                  u8("pVp"), u8("sVq"), u8("bVb"), u8("lVl"), u8("vVv"), u8("sVpVp")};
+    const QStringList after = {u8(""), u8(""), u8("f"), u8("i"), u8("I"), u8("u"), u8("U"), u8("\u00AE"),
+                               u8("M"), u8("H"), u8("o"), u8("V")};
+    const QStringList alone = {u8("\u00A1"), u8("\u00A2"), u8("\u00A3"), u8("\u00A4"), u8("\u00A5"),
+                               u8("\u00A6"), u8("\u00A7"), u8("\u00A9"), u8("\u00A8"), u8("\u00AA"),
+                               u8("\u00A3o"), u8("\u00A4o"), u8("\u00A8o"), u8("\u00B4"), u8("\u00B5"),
+                               u8("\u00B5R"), u8("\u00B5eR"), u8("\u00B6"), u8("\u00B7"), u8("\u00B8"),
+                               u8("\u00B9"), u8(" "), u8(" "), u8("\n")};
+    auto pick = [&random](const QStringList &list) { return list.at(random.bounded(int(list.size()))); };
+    QString text;
+    for (int i = 0; i < syllables; ++i) {
+        if (random.bounded(4) == 0) {
+            text += pick(alone);
+            continue;
+        }
+        const QString sign = pick(after);
+        // A virama after a cluster would join it to a following consonant.
+        text += pick(before) + pick(clusters) + (sign == u8("V") ? QString() : sign);
+    }
+    return text;
+}
+
+} // namespace
+
+void TestGlyphConversion::roundTripOfGeneratedText()
+{
+    QRandomGenerator random(19);
+    const UnicodeToGlyph reverse(sampleMap());
+    for (int round = 0; round < 300; ++round) {
+        const QString glyphs = generatedGlyphText(random, 1 + random.bounded(40));
+        qint64 unmapped = -1, unexpressed = -1;
+        const QString unicode = GlyphToUnicode::convert(sampleMap(), glyphs, &unmapped);
+        QCOMPARE(unmapped, qint64(0));
+        const QString back = reverse.convertText(unicode, &unexpressed);
+        QCOMPARE(unexpressed, qint64(0));
+        QVERIFY2(back == glyphs, qPrintable(QStringLiteral("[%1] -> [%2] -> [%3]")
+                                                .arg(glyphs, codes(unicode), back)));
+    }
+}
+
+// Every corpus document's text as the glyph font would draw it: its Unicode
+// meaning survives the way back to glyph codes, and those glyph codes, the
+// form the map writes, come back exactly.
+void TestGlyphConversion::roundTripOverCorpus()
+{
+    const UnicodeToGlyph reverse(sampleMap());
+    QDirIterator files(corpusDir(), {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    int documents = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        RichTextBox box;
+        box.setFontName(QStringLiteral("Ombrita"));
+        if (!box.LoadFile(path))
+            continue;
+        ++documents;
+        // Glyph-font runs when the document has them, else all of its text.
+        QString glyphs;
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().fontFamilies().toStringList().value(0) == QLatin1String("Ombrita"))
+                    glyphs += fragment.text();
+            }
+            glyphs += QLatin1Char('\n');
+        }
+        if (glyphs.trimmed().isEmpty())
+            glyphs = box.Text();
+        const QString unicode = GlyphToUnicode::convert(sampleMap(), glyphs);
+        const QString canonical = reverse.convertText(unicode);
+        const QString again = GlyphToUnicode::convert(sampleMap(), canonical);
+        if (again != unicode) {
+            qsizetype at = 0;
+            while (at < again.size() && at < unicode.size() && again[at] == unicode[at])
+                ++at;
+            QFAIL(qPrintable(QStringLiteral("%1 at %2: glyphs [%3] unicode [%4] canonical [%5] again [%6]")
+                                 .arg(path)
+                                 .arg(at)
+                                 .arg(codes(glyphs.mid(std::max<qsizetype>(0, at - 8), 16)),
+                                      codes(unicode.mid(std::max<qsizetype>(0, at - 8), 16)),
+                                      codes(canonical.mid(std::max<qsizetype>(0, at - 8), 16)),
+                                      codes(again.mid(std::max<qsizetype>(0, at - 8), 16)))));
+        }
+        QVERIFY2(reverse.convertText(again) == canonical, qPrintable(path));
+    }
+    QVERIFY2(documents > 50, qPrintable(corpusDir()));
+}
+
+QTEST_MAIN(TestGlyphConversion)
+#include "test_glyph_conversion.moc"
