@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
+#include "unicode/ActiveGlyphMap.h"
 #include "StartUp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
@@ -42,6 +43,7 @@ private slots:
     void openedWindowShowsItsDocument();
     void commandLineFiles_data();
     void commandLineFiles();
+    void glyphMapFromCommandLine();
 };
 
 void StartupFilesTest::openedOncePerFile_data()
@@ -173,6 +175,8 @@ void StartupFilesTest::commandLineFiles_data()
                                           << QStringList{"a.TLO"};
     QTest::newRow("after -- everything is a file") << QStringList{"-x", "--", "-y.TLO", "--"}
                                                    << QStringList{"-y.TLO", "--"};
+    QTest::newRow("the glyph map is no file") << QStringList{"--glyph-map", "my.map", "a.TLO", "--glyph-map=b.map"}
+                                              << QStringList{"a.TLO"};
     QTest::newRow("spaces and Malayalam") << QStringList{QString::fromUtf8("my \u0d15.TLO")}
                                           << QStringList{QString::fromUtf8("my \u0d15.TLO")};
 }
@@ -185,6 +189,23 @@ void StartupFilesTest::commandLineFiles()
     for (const QString &file : files)
         expected << (file.startsWith('/') ? file : QDir::current().absoluteFilePath(file));
     QCOMPARE(startupFilePaths(arguments), expected);
+}
+
+void StartupFilesTest::glyphMapFromCommandLine()
+{
+    QCOMPARE(startupGlyphMap({"a.TLO"}), QString());
+    QCOMPARE(startupGlyphMap({"--glyph-map", "my.map", "a.TLO"}), QDir::current().absoluteFilePath("my.map"));
+    QCOMPARE(startupGlyphMap({"--glyph-map=/m/b.map"}), QString("/m/b.map"));
+    QCOMPARE(startupGlyphMap({"--", "--glyph-map", "my.map"}), QString()); // after "--" they are files
+
+    // The program then uses that map, before any of the user's.
+    auto &active = unicode::ActiveGlyphMap::instance();
+    active.setGivenMap(QStringLiteral(TULIVO_SOURCE_DIR "/tests/data/unicode/sample-glyphs.map"));
+    QVERIFY(active.map());
+    active.setGivenMap(QStringLiteral("/no/such/glyphs.map"));
+    QVERIFY(!active.map());
+    QVERIFY(!active.problem().isEmpty());
+    active.setGivenMap(QString());
 }
 
 QTEST_MAIN(StartupFilesTest)

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "unicode/ActiveGlyphMap.h"
 #include "ConvertCommand.h"
 #include "RecoveryCopies.h"
 #include "Resources.h"
@@ -27,9 +28,14 @@ QStringList startupFilePaths(const QStringList &arguments)
 {
     QStringList paths;
     bool optionsEnded = false;
-    for (const QString &argument : arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
         if (!optionsEnded && argument == QLatin1String("--")) {
             optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument == QLatin1String("--glyph-map")) {
+            ++i; // its value is the map, not a document
             continue;
         }
         if (argument.isEmpty() || (!optionsEnded && argument.startsWith(QLatin1Char('-'))))
@@ -37,6 +43,19 @@ QStringList startupFilePaths(const QStringList &arguments)
         paths << QFileInfo(argument).absoluteFilePath();
     }
     return paths;
+}
+
+QString startupGlyphMap(const QStringList &arguments)
+{
+    QString given;
+    for (int i = 0; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--glyph-map") && i + 1 < arguments.size())
+            given = arguments.at(++i);
+        else if (argument.startsWith(QLatin1String("--glyph-map=")))
+            given = argument.mid(int(sizeof("--glyph-map=")) - 1);
+    }
+    return given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
 }
 
 int runTulivo(int argc, char *argv[])
@@ -63,6 +82,7 @@ int runTulivo(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tulivo"));
     QApplication::setDesktopFileName(QStringLiteral("tulivo"));
     QStringList files = startupFilePaths(QApplication::arguments().mid(1) + afterOptions);
+    unicode::ActiveGlyphMap::instance().setGivenMap(startupGlyphMap(QApplication::arguments().mid(1)));
 
     // A program already running for this user takes the files; this start
     // then ends before any window, and counts nothing.

@@ -8,5 +8,9 @@ int runTulivo(int argc, char *argv[]);
 // The files named on the command line (arguments after the program's name),
 // made absolute against the current folder, so a running program can open
 // them whatever its own folder. Options ("-x", "--x") are passed over; after
-// "--" every argument is a file.
+// "--" every argument is a file. The value of --glyph-map is no file.
 QStringList startupFilePaths(const QStringList &arguments);
+
+// The glyph map named by --glyph-map FILE (or --glyph-map=FILE) before "--",
+// made absolute; empty when none is given.
+QString startupGlyphMap(const QStringList &arguments);

@@ -15,7 +15,7 @@ void ActiveGlyphMap::ensureLoaded()
     if (loaded_)
         return;
     loaded_ = true;
-    FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces());
+    FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces(given_));
     map_ = std::move(found.map);
     problem_ = found.error;
 }
@@ -42,6 +42,16 @@ bool ActiveGlyphMap::install(const QString &source, QString *error)
     problem_.clear();
     emit changed();
     return true;
+}
+
+void ActiveGlyphMap::setGivenMap(const QString &path)
+{
+    if (path == given_)
+        return;
+    given_ = path;
+    loaded_ = false;
+    map_.reset();
+    problem_.clear();
 }
 
 void ActiveGlyphMap::reload()

@@ -22,6 +22,9 @@ public:
 
     // Checks `source`, copies it to the user's place and uses it from now on.
     bool install(const QString &source, QString *error);
+    // The map named on the command line, looked for before the user's own;
+    // empty for none. Takes effect at the next use.
+    void setGivenMap(const QString &path);
     // Looks in the places again (tests, after moving the user's folder).
     void reload();
 
@@ -32,6 +35,7 @@ private:
     void ensureLoaded();
 
     bool loaded_ = false;
+    QString given_;
     std::optional<GlyphMap> map_;
     QString problem_;
 };
