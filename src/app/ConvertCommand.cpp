@@ -2,6 +2,7 @@
 // printing code as a document window, without any window on screen.
 #include "ConvertCommand.h"
 #include "SaveFileCommit.h"
+#include "TextConversion.h"
 
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
@@ -132,22 +133,6 @@ bool loadDocument(RichTextBox &box, const QString &path, QString *error)
     return box.LoadFile(path, error);
 }
 
-bool writeText(const RichTextBox &box, const QString &target, QString *error)
-{
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    // Hidden text and pictures stand in the document as object characters.
-    const QByteArray utf8 = box.Text().remove(QChar::ObjectReplacementCharacter).toUtf8();
-    if (file.write(utf8) != utf8.size() || !commitWhole(file)) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 // The printer reports no failure of its own, so the PDF goes to a fresh file
 // beside the target first; only a file that came out replaces the target.
 bool writePdf(const RichTextBox &box, const QString &target, QString *error)
@@ -185,8 +170,21 @@ QString targetPath(const Request &request, const QFileInfo &input)
 
 bool convertOne(const Request &request, const QString &path)
 {
-    RichTextBox box;
     QString error;
+    if (request.format == Format::Txt) {
+        const QString target = targetPath(request, QFileInfo(path));
+        switch (convertToText(path, target, &error)) {
+        case TextConversionResult::Written: return true;
+        case TextConversionResult::ReadFailed:
+            printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
+            break;
+        case TextConversionResult::WriteFailed:
+            printTo(stderr, QStringLiteral("tulivo: %1: cannot write %2: %3\n").arg(path, target, error));
+            break;
+        }
+        return false;
+    }
+    RichTextBox box;
     if (!loadDocument(box, path, &error)) {
         printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
         return false;
@@ -194,8 +192,7 @@ bool convertOne(const Request &request, const QString &path)
     const QString target = targetPath(request, QFileInfo(path));
     bool written = false;
     switch (request.format) {
-    case Format::Txt:
-        written = writeText(box, target, &error);
+    case Format::Txt: // written straight from the file, above
         break;
     case Format::Rtf:
         written = box.SaveFile(target, &error);

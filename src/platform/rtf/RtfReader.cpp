@@ -147,6 +147,17 @@ public:
             base.fontFamilies().toStringList().value(0).compare(QLatin1String("Ombrita"), Qt::CaseInsensitive) == 0);
         tabLists_.emplace_back(); // number 0: no tab stops
     }
+    // The text path: the edits carry the text alone, each run's `value` saying
+    // whether it is in the glyph font; no format is made. The insertion is
+    // that of a whole document into an empty one.
+    Reader(EditSink &sink, Tokenizer &tokens, bool baseIsGlyphFont)
+        : sink_(sink), tokens_(tokens), atDocumentEnd_(true), formatsWanted_(false)
+    {
+        stack_.emplace_back();
+        blockPara_.alignment = Alignment(alignmentCode(QTextBlockFormat().alignment()));
+        fonts_.setBaseIsGlyphFont(baseIsGlyphFont);
+        tabLists_.emplace_back();
+    }
 
     void run();
 
@@ -266,6 +277,7 @@ private:
     bool paragraphStarted_ = false; // the paragraph being written has content
     bool pageBreakNext_ = false;    // a \page: the next paragraph starts a page
     bool pageBreakHere_ = false;    // the paragraph being written starts a page
+    const bool formatsWanted_ = true; // false on the text path
 };
 
 void Reader::run()
@@ -678,6 +690,8 @@ void Reader::finishPicture()
     shown.bytes = std::move(picture.bytes);
     beginOutput();
     flushRun();
+    if (!formatsWanted_)
+        return; // the text has no place for it, but it ends the run and takes waiting breaks
     addEdit(Edit::Picture, formatOf(runChars_), qsizetype(batch_.pictures.size()));
     batch_.pictures.push_back(std::move(shown));
 }
@@ -686,6 +700,8 @@ void Reader::finishPicture()
 
 int Reader::formatOf(const CharState &chars)
 {
+    if (!formatsWanted_)
+        return fonts_.isGlyphFont(chars.font) ? 1 : 0;
     auto it = formats_.constFind(chars);
     if (it != formats_.constEnd())
         return *it;
@@ -917,7 +933,8 @@ void Reader::applyParagraph(const ParaState &para)
     if (para == blockPara_)
         return;
     flushRun();
-    addEdit(Edit::Paragraph, paragraphFormatOf(para));
+    if (formatsWanted_)
+        addEdit(Edit::Paragraph, paragraphFormatOf(para));
     blockPara_ = para;
 }
 
@@ -1011,7 +1028,7 @@ void Reader::finish()
             applyParagraph(pendingPara_);
         else if (anyOutput_ && (breaksInserted_ || textPara_ != ParaState()))
             applyParagraph(textPara_);
-    } else if (breaksInserted_) {
+    } else if (breaksInserted_ && formatsWanted_) {
         addEdit(Edit::HostFormat, 0);
     }
     if (!batch_.isEmpty())
@@ -1064,6 +1081,12 @@ void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &base
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
     read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
+}
+
+void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, const StreamWindow &window)
+{
+    Tokenizer tokens(device, window.lowWater, window.chunk);
+    Reader(sink, tokens, baseIsGlyphFont).run();
 }
 
 } // namespace rtf

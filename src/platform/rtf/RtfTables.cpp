@@ -78,6 +78,14 @@ void FontTable::endFont()
     decodePendingName(*font);
     font->name = normalFontName(font->name);
     font->nameDone = true;
+    font->glyphName = isGlyphFontName(font->name);
+}
+
+// Text is read with its fonts ended, so the name is compared once per font,
+// not at every run; a name still being read is compared as it stands.
+bool FontTable::hasGlyphName(const Font &font) const
+{
+    return font.nameDone ? font.glyphName : isGlyphFontName(font.name);
 }
 
 // Names are decoded with the font's own code page, but a symbol font's name
@@ -108,12 +116,18 @@ int FontTable::codepageOf(int number) const
     const Font *font = shown(number);
     if (!font)
         return baseIsGlyphFont_ ? kBytesAsGlyphs : documentCodepage_;
-    if (font->charset == kSymbolCharset || isGlyphFontName(font->name))
+    if (font->charset == kSymbolCharset || hasGlyphName(*font))
         return kBytesAsGlyphs;
     if (font->codepage > 0)
         return font->codepage;
     const int codepage = codepageOfCharset(font->charset);
     return codepage == kDocumentCodepage ? documentCodepage_ : codepage;
+}
+
+bool FontTable::isGlyphFont(int number) const
+{
+    const Font *font = shown(number);
+    return font ? hasGlyphName(*font) : baseIsGlyphFont_;
 }
 
 QString FontTable::family(int number) const

@@ -45,6 +45,8 @@ public:
     // codes, and characters read back from a saved file come out the same.
     QString family(int number) const;
     int codepageOf(int number) const;
+    // Whether that font is the glyph font itself (symbol fonts are not).
+    bool isGlyphFont(int number) const;
 
 private:
     struct Font
@@ -54,7 +56,9 @@ private:
         int charset = -1;
         int codepage = 0; // from \cpg; 0: none
         bool nameDone = false;
+        bool glyphName = false; // the finished name is the glyph font's, known once per font
     };
+    bool hasGlyphName(const Font &font) const;
     Font *defining();
     const Font *shown(int number) const;
     void decodePendingName(Font &font);
