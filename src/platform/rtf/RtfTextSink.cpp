@@ -85,7 +85,7 @@ void TextRuns::insert(QStringView text, bool glyphFont)
         sink_.text(text.sliced(start), glyphFont);
 }
 
-void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont)
+void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont, const StreamWindow &window)
 {
     QByteArray lead;
     if (!takeLeadOfRtf(device, lead)) {
@@ -93,7 +93,7 @@ void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont)
         return;
     }
     TextRuns runs(sink);
-    readRtfText(device, runs, baseIsGlyphFont);
+    readRtfText(device, runs, baseIsGlyphFont, window);
 }
 
 } // namespace rtf

@@ -4,6 +4,7 @@
 // from the same file holds as plain text: what `--convert-to txt` writes.
 
 #include "RtfEdits.h"
+#include "RtfReader.h"
 
 #include <QStringView>
 
@@ -41,7 +42,9 @@ private:
 // bytes (one glyph code each, lines broken at CR LF, CR or LF), read a piece
 // at a time: the document is never held whole. `baseIsGlyphFont`: text that
 // names no font is in the glyph font. A read error ends the text where it
-// happened; the caller sees it on the device.
-void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont);
+// happened; the caller sees it on the device. `window`: how much of the RTF
+// is held at a time.
+void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont,
+              const StreamWindow &window = StreamWindow());
 
 } // namespace rtf
