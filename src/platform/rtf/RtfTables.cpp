@@ -18,6 +18,7 @@ bool isGlyphFontName(const QString &name)
 
 FontTable::Font *FontTable::defining()
 {
+    forgetShown(); // the entry is about to change
     if (defining_ < 0)
         return nullptr;
     auto it = fonts_.find(defining_);
@@ -27,6 +28,7 @@ FontTable::Font *FontTable::defining()
 void FontTable::beginFont(int number)
 {
     endFont();
+    forgetShown();
     if (fonts_.contains(number) || fonts_.size() < kMaxTableEntries) {
         defining_ = number;
         fonts_[number] = Font();
@@ -103,12 +105,19 @@ void FontTable::decodePendingName(Font &font)
 
 const FontTable::Font *FontTable::shown(int number) const
 {
+    if (number == shownNumber_)
+        return shownFont_;
+    const Font *found = nullptr;
     for (const int candidate : {number, defaultFont_}) {
         const auto it = fonts_.constFind(candidate);
-        if (candidate >= 0 && it != fonts_.constEnd() && !it->name.isEmpty())
-            return &*it;
+        if (candidate >= 0 && it != fonts_.constEnd() && !it->name.isEmpty()) {
+            found = &*it;
+            break;
+        }
     }
-    return nullptr;
+    shownNumber_ = number;
+    shownFont_ = found;
+    return found;
 }
 
 int FontTable::codepageOf(int number) const

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <climits>
 #include <vector>
 
 namespace rtf {
@@ -32,7 +33,11 @@ public:
 
     void setDocumentCodepage(int codepage) { documentCodepage_ = codepage; }
     int documentCodepage() const { return documentCodepage_; }
-    void setDefaultFont(int number) { defaultFont_ = number; }
+    void setDefaultFont(int number)
+    {
+        defaultFont_ = number;
+        forgetShown();
+    }
     // Text whose font is neither in the table nor the default one shows in
     // the reader's base font, whose bytes are glyph codes or not.
     void setBaseIsGlyphFont(bool glyphs) { baseIsGlyphFont_ = glyphs; }
@@ -59,6 +64,12 @@ private:
         bool glyphName = false; // the finished name is the glyph font's, known once per font
     };
     bool hasGlyphName(const Font &font) const;
+    // The last font looked up, as text asks for the same one run after run;
+    // forgotten whenever the table changes.
+    void forgetShown() { shownNumber_ = kNoneShown; }
+    static constexpr int kNoneShown = INT_MIN;
+    mutable int shownNumber_ = kNoneShown;
+    mutable const Font *shownFont_ = nullptr;
     Font *defining();
     const Font *shown(int number) const;
     void decodePendingName(Font &font);
