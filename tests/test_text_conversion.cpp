@@ -175,9 +175,16 @@ void TextConversionTest::sameTextAsTheDocument()
     QCOMPARE(convertToText(path, target, &error), TextConversionResult::Written);
     QCOMPARE(readFileBytes(target), expected);
 
-    // The runs the glyph font draws, whole and streamed in tiny pieces.
-    for (const rtf::StreamWindow &window : {rtf::StreamWindow(), rtf::StreamWindow{4, 7}}) {
-        const GlyphText text = textPathOf(bytes, window);
+    // The runs the glyph font draws, on one thread and on two, streamed in
+    // tiny pieces too.
+    const struct { rtf::StreamWindow window; rtf::ReadMode mode; } ways[] = {
+        {rtf::StreamWindow(), rtf::ReadMode::OneThread},
+        {rtf::StreamWindow(), rtf::ReadMode::TwoThreads},
+        {rtf::StreamWindow{4, 7}, rtf::ReadMode::OneThread},
+        {rtf::StreamWindow{5, 13}, rtf::ReadMode::TwoThreads},
+    };
+    for (const auto &way : ways) {
+        const GlyphText text = textPathOf(bytes, way.window, way.mode);
         QVERIFY2(text == document, qPrintable(describe(text) + QStringLiteral("\n---\n") + describe(document)));
     }
 }

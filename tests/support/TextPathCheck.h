@@ -67,12 +67,13 @@ public:
 };
 
 // The text path's text of `data`, streamed through `window`.
-inline GlyphText textPathOf(const QByteArray &data, const rtf::StreamWindow &window = rtf::StreamWindow())
+inline GlyphText textPathOf(const QByteArray &data, const rtf::StreamWindow &window = rtf::StreamWindow(),
+                            rtf::ReadMode mode = rtf::ReadMode::Auto)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     GlyphTextSink sink;
-    rtf::readText(buffer, sink, true, window);
+    rtf::readText(buffer, sink, true, mode, window);
     return sink.collected;
 }

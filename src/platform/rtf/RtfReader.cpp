@@ -1083,9 +1083,35 @@ void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &base
     read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
 }
 
-void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, const StreamWindow &window)
+void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMode mode,
+                 const StreamWindow &window)
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
+    if (mode == ReadMode::Auto)
+        mode = !device.isSequential() && device.size() - device.pos() >= kTwoThreadsFrom ? ReadMode::TwoThreads
+                                                                                         : ReadMode::OneThread;
+    if (mode == ReadMode::TwoThreads) {
+        // The reading thread reads and decodes; the sink's work (the text's
+        // encoding and writing) overlaps with it on the calling one.
+        EditQueue queue(8);
+        Reader reader(queue, tokens, baseIsGlyphFont);
+        std::thread worker;
+        try {
+            worker = std::thread([&] {
+                reader.run();
+                queue.close();
+            });
+        } catch (const std::system_error &) {
+            mode = ReadMode::OneThread;
+        }
+        if (worker.joinable()) {
+            EditBatch batch;
+            while (queue.next(batch))
+                sink.take(batch);
+            worker.join();
+            return;
+        }
+    }
     Reader(sink, tokens, baseIsGlyphFont).run();
 }
 

@@ -69,8 +69,8 @@ void TextRuns::insert(QStringView text, bool glyphFont)
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
-        if (!breaksLine(ch) && ch != QChar::ObjectReplacementCharacter)
-            continue;
+        if ((ch > u'\r' && ch < 0x2028) || (!breaksLine(ch) && ch != QChar::ObjectReplacementCharacter))
+            continue; // the first test passes nearly all characters at once
         if (i > start)
             sink_.text(text.sliced(start, i - start), glyphFont);
         if (ch != QChar::ObjectReplacementCharacter) {
@@ -85,7 +85,7 @@ void TextRuns::insert(QStringView text, bool glyphFont)
         sink_.text(text.sliced(start), glyphFont);
 }
 
-void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont, const StreamWindow &window)
+void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont, ReadMode mode, const StreamWindow &window)
 {
     QByteArray lead;
     if (!takeLeadOfRtf(device, lead)) {
@@ -93,7 +93,7 @@ void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont, const Str
         return;
     }
     TextRuns runs(sink);
-    readRtfText(device, runs, baseIsGlyphFont, window);
+    readRtfText(device, runs, baseIsGlyphFont, mode, window);
 }
 
 } // namespace rtf

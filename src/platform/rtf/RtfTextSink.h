@@ -42,9 +42,10 @@ private:
 // bytes (one glyph code each, lines broken at CR LF, CR or LF), read a piece
 // at a time: the document is never held whole. `baseIsGlyphFont`: text that
 // names no font is in the glyph font. A read error ends the text where it
-// happened; the caller sees it on the device. `window`: how much of the RTF
+// happened; the caller sees it on the device. Large files are read on a
+// second thread, the sink called on this one; `window`: how much of the RTF
 // is held at a time.
-void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont,
+void readText(QIODevice &device, TextSink &sink, bool baseIsGlyphFont, ReadMode mode = ReadMode::Auto,
               const StreamWindow &window = StreamWindow());
 
 } // namespace rtf
