@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QBuffer buffer;
         buffer.setData(input);
         buffer.open(QIODevice::ReadOnly);
+        buffer.seek(rtf::rtfStart(input)); // the reader begins at "{\rtf", after a byte-order mark and blanks
         QTextDocument streamed;
         QTextCursor streamedCursor(&streamed);
         const rtf::StreamWindow window{qsizetype(4 + size % 5), qsizetype(1 + size % 11)};

@@ -1102,7 +1102,7 @@ void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMo
                 queue.close();
             });
         } catch (const std::system_error &) {
-            mode = ReadMode::OneThread;
+            // No thread to be had: read on this one, below.
         }
         if (worker.joinable()) {
             EditBatch batch;
