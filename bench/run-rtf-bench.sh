@@ -2,7 +2,8 @@
 # RTF benchmark: builds Release, generates glyph-font documents of 1, 10 and
 # 50 MiB, and for each size reports the load and save time into the rich-text
 # box and the peak memory (bench_rtf, one process per size), the time of
-# `tulivo --convert-to txt`, and, when LibreOffice is installed, the time of
+# `tulivo --convert-to txt` (read straight from the file, no document) with
+# its peak memory, and, when LibreOffice is installed, the time of
 # `soffice --convert-to txt` on the same file with the ratio between the two.
 #   bench/run-rtf-bench.sh [MB...]          (default: 1 10 50)
 # Each of our figures is the median of RUNS runs (default 3), each in its own
@@ -54,6 +55,12 @@ theirs = "".join(chr(ord(c) - 0xF000) if 0xF000 <= ord(c) <= 0xF0FF else c for c
 print("yes" if ours.rstrip("\n") == theirs.rstrip("\n") else "no")
 '
 same_text() { python3 -c "$compare_script" "$1" "$2" 2>/dev/null || echo "?"; }
+# Peak resident memory of a command in MB, from the kernel's own accounting.
+peak_mb_of() {
+  python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True)
+print("%.1f" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))' "$@"
+}
 
 soffice=$(command -v soffice || true)
 lo_profile=file://$work/lo-profile
@@ -64,7 +71,7 @@ if [ -n "$soffice" ]; then
     "$work/warmup.rtf" >/dev/null 2>&1 || true
 fi
 
-printf '%-6s %8s %9s %8s %8s %9s %10s %7s %9s\n' size load_s qt_only_s save_s peak_mb tulivo_s soffice_s ratio same_txt
+printf '%-6s %8s %9s %8s %8s %9s %8s %10s %7s %9s\n' size load_s qt_only_s save_s peak_mb tulivo_s txt_mb soffice_s ratio same_txt
 for mb in "${sizes[@]}"; do
   doc=$work/doc-${mb}MB.rtf
   [ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
@@ -85,6 +92,7 @@ for mb in "${sizes[@]}"; do
     "$build/tulivo" --convert-to txt --unicode --glyph-map "$glyph_map" --outdir "$work/unicode-out" "$doc" 2>/dev/null
     unicodes+=("$(seconds_since "$start")")
   done
+  txt_mb=$(peak_mb_of "$build/tulivo" --convert-to txt --outdir "$work/tulivo-out" "$doc")
   load_s=$(median "${loads[@]}")
   tulivo_s=$(median "${converts[@]}")
   qt_only_s=$(median "${qt_onlys[@]}")
@@ -102,8 +110,8 @@ for mb in "${sizes[@]}"; do
       soffice_s=timeout
     fi
   fi
-  printf '%-6s %8s %9s %8s %8s %9s %10s %7s %9s\n' "${mb}MB" "$load_s" "$qt_only_s" "$(median "${saves[@]}")" \
-    "$(maximum "${peaks[@]}")" "$tulivo_s" "$soffice_s" "$ratio" "$same"
+  printf '%-6s %8s %9s %8s %8s %9s %8s %10s %7s %9s\n' "${mb}MB" "$load_s" "$qt_only_s" "$(median "${saves[@]}")" \
+    "$(maximum "${peaks[@]}")" "$tulivo_s" "$txt_mb" "$soffice_s" "$ratio" "$same"
   printf '       %s\n' "${all_figures[@]}"
   echo "       load_s of the runs: ${loads[*]}; qt_only_s: ${qt_onlys[*]}; convert_s: ${converts[*]}"
   unicode_s=$(median "${unicodes[@]}")

@@ -2,6 +2,7 @@
 // hang or leak, and what the writer makes of the result must load again.
 // Read streamed through a small window, on two threads or one, the bytes
 // must give the very document they give when read whole.
+#include "../tests/support/TextPathCheck.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfReader.h"
 
@@ -28,6 +29,10 @@ QTextCharFormat glyphFormat()
 
 // TULIVO_FUZZ_ROUNDTRIP=1 also traps when writing and reading back changes the text or formats.
 const bool checkRoundTrip = qEnvironmentVariableIntValue("TULIVO_FUZZ_ROUNDTRIP") == 1;
+// TULIVO_FUZZ_TEXTPATH=1 also traps when the text path, which writes
+// `--convert-to txt`, gives other text or other glyph-font runs than the
+// document read from the same bytes.
+const bool checkTextPath = qEnvironmentVariableIntValue("TULIVO_FUZZ_TEXTPATH") == 1;
 
 } // namespace
 
@@ -50,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QTextDocument document;
     QTextCursor cursor(&document);
     rtf::insertRtf(cursor, input, base);
+    if (checkTextPath) {
+        const rtf::StreamWindow window{qsizetype(4 + size % 7), qsizetype(1 + size % 13)};
+        const auto mode = size / 2 % 2 ? rtf::ReadMode::TwoThreads : rtf::ReadMode::OneThread;
+        if (!(textPathOf(input, window, mode) == glyphTextOf(document)))
+            std::abort();
+    }
     const QByteArray written = rtf::writeRtf(document);
     // A part of the document as well: the selection path of the writer.
     const int middle = document.characterCount() / 2;
@@ -66,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QBuffer buffer;
         buffer.setData(input);
         buffer.open(QIODevice::ReadOnly);
+        buffer.seek(rtf::rtfStart(input)); // the reader begins at "{\rtf", after a byte-order mark and blanks
         QTextDocument streamed;
         QTextCursor streamedCursor(&streamed);
         const rtf::StreamWindow window{qsizetype(4 + size % 5), qsizetype(1 + size % 11)};

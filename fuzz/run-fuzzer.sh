@@ -4,7 +4,8 @@
 # Environment: BUILD_DIR (default <repo>/build-fuzz), FUZZ_JOBS (N > 0 runs N
 # workers in fork mode and keeps going past crashes, default 0: one process
 # that stops at the first crash), TULIVO_FUZZ_ROUNDTRIP=1 (also fail when a
-# write and re-read changes the text or formats).
+# write and re-read changes the text or formats), TULIVO_FUZZ_TEXTPATH=1 (also
+# fail when the text path of `--convert-to txt` differs from the document's text).
 # Seeds: fuzz/corpus and every .rtf of the shared corpus, copied into a
 # working corpus under the build directory. Crash inputs go to fuzz/regressions/.
 set -euo pipefail

@@ -171,8 +171,10 @@ private slots:
         QVERIFY2(run.err.contains("huge.TLO") && run.err.contains("too large"), run.err.constData());
     }
 
-    // Under an address-space limit a large file runs out of memory part-way:
-    // it fails as an unreadable file does, and the next file is converted.
+    // Under an address-space limit a large document runs out of memory
+    // part-way: it fails as an unreadable file does, and the next file is
+    // converted. (Plain text is written straight from the file, in memory
+    // that does not grow with it, so this goes through a document.)
     void outOfMemoryFailsLikeAFailedRead()
     {
         const QString big = dir_.filePath(QStringLiteral("big.TLO"));
@@ -187,13 +189,13 @@ private slots:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
         shell.setProcessEnvironment(env);
         shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 700000 && exec \"$0\" \"$@\""),
-                                             tulivoBinary(), QStringLiteral("--convert-to"), QStringLiteral("txt"), big, small});
+                                             tulivoBinary(), QStringLiteral("--convert-to"), QStringLiteral("rtf"), big, small});
         QVERIFY(shell.waitForFinished(60000));
         const QByteArray err = shell.readAllStandardError();
         QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
         QCOMPARE(shell.exitCode(), 1);
         QVERIFY2(err.contains("big.TLO") && err.contains("not enough memory"), err.constData());
-        QCOMPARE(readFileBytes(dir_.filePath(QStringLiteral("small.txt"))), QByteArray("Hello"));
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("small.rtf"))));
     }
 
     // A full disk says so, and the file the output would replace stays whole.

@@ -3,6 +3,7 @@
 #include "ConvertCommand.h"
 #include "ConvertTargets.h"
 #include "SaveFileCommit.h"
+#include "TextConversion.h"
 #include "WriteErrors.h"
 
 #include "DocumentPrinter.h"
@@ -146,22 +147,6 @@ bool loadDocument(RichTextBox &box, const QString &path, QString *error)
     return box.LoadFile(path, error);
 }
 
-bool writeText(const RichTextBox &box, const QString &target, QString *error)
-{
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    // Hidden text and pictures stand in the document as object characters.
-    const QByteArray utf8 = box.Text().remove(QChar::ObjectReplacementCharacter).toUtf8();
-    if (file.write(utf8) != utf8.size() || !commitWhole(file)) {
-        *error = writeFailureReason(file);
-        return false;
-    }
-    return true;
-}
-
 // A PDF written to its end closes with its end-of-file mark.
 bool isWholePdf(const QString &path)
 {
@@ -215,8 +200,20 @@ bool convertOne(const Request &request, const QString &path)
                             .arg(path, target));
         return false;
     }
-    RichTextBox box;
     QString error;
+    if (request.format == Format::Txt && !request.unicode.active()) {
+        switch (convertToText(path, target, &error)) {
+        case TextConversionResult::Written: return true;
+        case TextConversionResult::ReadFailed:
+            printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
+            break;
+        case TextConversionResult::WriteFailed:
+            printTo(stderr, QStringLiteral("tulivo: %1: cannot write %2: %3\n").arg(path, target, error));
+            break;
+        }
+        return false;
+    }
+    RichTextBox box;
     if (!(request.unicode.active() ? loadForUnicode(request.unicode, request.extension, box, path, &error)
                                    : loadDocument(box, path, &error))) {
         printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
@@ -224,9 +221,8 @@ bool convertOne(const Request &request, const QString &path)
     }
     bool written = false;
     switch (request.format) {
-    case Format::Txt:
-        written = request.unicode.toUnicode ? writeUnicodeText(request.unicode, box, path, target, &error)
-                                            : writeText(box, target, &error);
+    case Format::Txt: // plain text is written straight from the file, above
+        written = writeUnicodeText(request.unicode, box, path, target, &error);
         break;
     case Format::Rtf:
         written = box.SaveFile(target, &error);

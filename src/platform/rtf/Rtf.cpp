@@ -96,18 +96,22 @@ void insertRtf(QTextCursor &cursor, const QByteArray &data, const QTextCharForma
     cursor.endEditBlock();
 }
 
-void insertRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat)
+bool takeLeadOfRtf(QIODevice &device, QByteArray &lead)
 {
-    // What stands before "{\rtf" is taken off the device as far as it goes,
-    // and put back in front when the data proves to be no RTF.
-    QByteArray lead;
+    lead.clear();
     for (;;) {
         const qsizetype blank = blankLead(device.peek(4096), lead.isEmpty());
         if (blank == 0)
             break;
         lead += device.read(blank);
     }
-    if (!device.peek(5).startsWith("{\\rtf")) {
+    return device.peek(5).startsWith("{\\rtf");
+}
+
+void insertRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat)
+{
+    QByteArray lead;
+    if (!takeLeadOfRtf(device, lead)) {
         insertRtf(cursor, lead + readRest(device), baseFormat); // plain text is held whole anyway
         return;
     }

@@ -42,6 +42,10 @@ qsizetype rtfStart(QByteArrayView data);
 qsizetype rtfStart(QStringView text);
 // Whether `data` is an RTF document.
 bool isRtf(QByteArrayView data);
+// Takes what stands before "{\rtf" off `device` as far as it goes (see
+// rtfStart) into `lead`, to be put back in front when the data proves to be
+// no RTF. True when RTF follows.
+bool takeLeadOfRtf(QIODevice &device, QByteArray &lead);
 
 // Inserts `text` at the cursor (replacing its selection) in `format`; CR LF,
 // CR and LF each break a paragraph.

@@ -149,6 +149,17 @@ public:
             base.fontFamilies().toStringList().value(0).compare(QLatin1String("Ombrita"), Qt::CaseInsensitive) == 0);
         tabLists_.emplace_back(); // number 0: no tab stops
     }
+    // The text path: the edits carry the text alone, each run's `value` saying
+    // whether it is in the glyph font; no format is made. The insertion is
+    // that of a whole document into an empty one.
+    Reader(EditSink &sink, Tokenizer &tokens, bool baseIsGlyphFont)
+        : sink_(sink), tokens_(tokens), atDocumentEnd_(true), formatsWanted_(false)
+    {
+        stack_.emplace_back();
+        blockPara_.alignment = Alignment(alignmentCode(QTextBlockFormat().alignment()));
+        fonts_.setBaseIsGlyphFont(baseIsGlyphFont);
+        tabLists_.emplace_back();
+    }
 
     void run();
     const PageSetup &pageSetup() const { return page_; }
@@ -270,6 +281,7 @@ private:
     bool paragraphStarted_ = false; // the paragraph being written has content
     bool pageBreakNext_ = false;    // a \page: the next paragraph starts a page
     bool pageBreakHere_ = false;    // the paragraph being written starts a page
+    const bool formatsWanted_ = true; // false on the text path
 };
 
 void Reader::run()
@@ -683,6 +695,8 @@ void Reader::finishPicture()
     shown.bytes = std::move(picture.bytes);
     beginOutput();
     flushRun();
+    if (!formatsWanted_)
+        return; // the text has no place for it, but it ends the run and takes waiting breaks
     addEdit(Edit::Picture, formatOf(runChars_), qsizetype(batch_.pictures.size()));
     batch_.pictures.push_back(std::move(shown));
 }
@@ -691,6 +705,8 @@ void Reader::finishPicture()
 
 int Reader::formatOf(const CharState &chars)
 {
+    if (!formatsWanted_)
+        return fonts_.isGlyphFont(chars.font) ? 1 : 0;
     auto it = formats_.constFind(chars);
     if (it != formats_.constEnd())
         return *it;
@@ -922,7 +938,8 @@ void Reader::applyParagraph(const ParaState &para)
     if (para == blockPara_)
         return;
     flushRun();
-    addEdit(Edit::Paragraph, paragraphFormatOf(para));
+    if (formatsWanted_)
+        addEdit(Edit::Paragraph, paragraphFormatOf(para));
     blockPara_ = para;
 }
 
@@ -1016,7 +1033,7 @@ void Reader::finish()
             applyParagraph(pendingPara_);
         else if (anyOutput_ && (breaksInserted_ || textPara_ != ParaState()))
             applyParagraph(textPara_);
-    } else if (breaksInserted_) {
+    } else if (breaksInserted_ && formatsWanted_) {
         addEdit(Edit::HostFormat, 0);
     }
     if (!batch_.isEmpty())
@@ -1092,6 +1109,38 @@ void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &base
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
     read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
+}
+
+void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMode mode,
+                 const StreamWindow &window)
+{
+    Tokenizer tokens(device, window.lowWater, window.chunk);
+    if (mode == ReadMode::Auto)
+        mode = !device.isSequential() && device.size() - device.pos() >= kTwoThreadsFrom ? ReadMode::TwoThreads
+                                                                                         : ReadMode::OneThread;
+    if (mode == ReadMode::TwoThreads) {
+        // The reading thread reads and decodes; the sink's work (the text's
+        // encoding and writing) overlaps with it on the calling one.
+        EditQueue queue(8);
+        Reader reader(queue, tokens, baseIsGlyphFont);
+        std::thread worker;
+        try {
+            worker = std::thread([&] {
+                reader.run();
+                queue.close();
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: read on this one, below.
+        }
+        if (worker.joinable()) {
+            EditBatch batch;
+            while (queue.next(batch))
+                sink.take(batch);
+            worker.join();
+            return;
+        }
+    }
+    Reader(sink, tokens, baseIsGlyphFont).run();
 }
 
 } // namespace rtf

@@ -32,4 +32,14 @@ struct StreamWindow
 void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &baseFormat,
              ReadMode mode = ReadMode::Auto, const StreamWindow &window = StreamWindow());
 
+class EditSink;
+
+// The text path: the same reading of `device` (which begins with "{\rtf"),
+// but the edits carry only the text, each text edit's value saying whether
+// its run is in the glyph font; no format is made. `baseIsGlyphFont`: text
+// that names no font is in the glyph font. On two threads, the sink takes
+// the batches on the calling one.
+void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMode mode = ReadMode::Auto,
+                 const StreamWindow &window = StreamWindow());
+
 } // namespace rtf

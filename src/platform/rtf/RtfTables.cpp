@@ -18,6 +18,7 @@ bool isGlyphFontName(const QString &name)
 
 FontTable::Font *FontTable::defining()
 {
+    forgetShown(); // the entry is about to change
     if (defining_ < 0)
         return nullptr;
     auto it = fonts_.find(defining_);
@@ -27,6 +28,7 @@ FontTable::Font *FontTable::defining()
 void FontTable::beginFont(int number)
 {
     endFont();
+    forgetShown();
     if (fonts_.contains(number) || fonts_.size() < kMaxTableEntries) {
         defining_ = number;
         fonts_[number] = Font();
@@ -78,6 +80,14 @@ void FontTable::endFont()
     decodePendingName(*font);
     font->name = normalFontName(font->name);
     font->nameDone = true;
+    font->glyphName = isGlyphFontName(font->name);
+}
+
+// Text is read with its fonts ended, so the name is compared once per font,
+// not at every run; a name still being read is compared as it stands.
+bool FontTable::hasGlyphName(const Font &font) const
+{
+    return font.nameDone ? font.glyphName : isGlyphFontName(font.name);
 }
 
 // Names are decoded with the font's own code page, but a symbol font's name
@@ -95,12 +105,19 @@ void FontTable::decodePendingName(Font &font)
 
 const FontTable::Font *FontTable::shown(int number) const
 {
+    if (number == shownNumber_)
+        return shownFont_;
+    const Font *found = nullptr;
     for (const int candidate : {number, defaultFont_}) {
         const auto it = fonts_.constFind(candidate);
-        if (candidate >= 0 && it != fonts_.constEnd() && !it->name.isEmpty())
-            return &*it;
+        if (candidate >= 0 && it != fonts_.constEnd() && !it->name.isEmpty()) {
+            found = &*it;
+            break;
+        }
     }
-    return nullptr;
+    shownNumber_ = number;
+    shownFont_ = found;
+    return found;
 }
 
 int FontTable::codepageOf(int number) const
@@ -108,12 +125,18 @@ int FontTable::codepageOf(int number) const
     const Font *font = shown(number);
     if (!font)
         return baseIsGlyphFont_ ? kBytesAsGlyphs : documentCodepage_;
-    if (font->charset == kSymbolCharset || isGlyphFontName(font->name))
+    if (font->charset == kSymbolCharset || hasGlyphName(*font))
         return kBytesAsGlyphs;
     if (font->codepage > 0)
         return font->codepage;
     const int codepage = codepageOfCharset(font->charset);
     return codepage == kDocumentCodepage ? documentCodepage_ : codepage;
+}
+
+bool FontTable::isGlyphFont(int number) const
+{
+    const Font *font = shown(number);
+    return font ? hasGlyphName(*font) : baseIsGlyphFont_;
 }
 
 QString FontTable::family(int number) const

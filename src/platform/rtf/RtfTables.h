@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <climits>
 #include <vector>
 
 namespace rtf {
@@ -32,7 +33,11 @@ public:
 
     void setDocumentCodepage(int codepage) { documentCodepage_ = codepage; }
     int documentCodepage() const { return documentCodepage_; }
-    void setDefaultFont(int number) { defaultFont_ = number; }
+    void setDefaultFont(int number)
+    {
+        defaultFont_ = number;
+        forgetShown();
+    }
     // Text whose font is neither in the table nor the default one shows in
     // the reader's base font, whose bytes are glyph codes or not.
     void setBaseIsGlyphFont(bool glyphs) { baseIsGlyphFont_ = glyphs; }
@@ -45,6 +50,8 @@ public:
     // codes, and characters read back from a saved file come out the same.
     QString family(int number) const;
     int codepageOf(int number) const;
+    // Whether that font is the glyph font itself (symbol fonts are not).
+    bool isGlyphFont(int number) const;
 
 private:
     struct Font
@@ -54,7 +61,15 @@ private:
         int charset = -1;
         int codepage = 0; // from \cpg; 0: none
         bool nameDone = false;
+        bool glyphName = false; // the finished name is the glyph font's, known once per font
     };
+    bool hasGlyphName(const Font &font) const;
+    // The last font looked up, as text asks for the same one run after run;
+    // forgotten whenever the table changes.
+    void forgetShown() { shownNumber_ = kNoneShown; }
+    static constexpr int kNoneShown = INT_MIN;
+    mutable int shownNumber_ = kNoneShown;
+    mutable const Font *shownFont_ = nullptr;
     Font *defining();
     const Font *shown(int number) const;
     void decodePendingName(Font &font);

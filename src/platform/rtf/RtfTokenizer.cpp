@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -13,16 +14,19 @@ namespace {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Each byte's value as a hex digit, -1 for a byte that is none: looked up,
+// since glyph text is mostly \'hh.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                            : -1);
+    return values;
+}();
+
+int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // Bytes that end a text run: markup, and line ends and NULs, which RTF text ignores.
 bool endsText(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c == '\0'; }
@@ -185,7 +189,7 @@ void Tokenizer::appendBytesAsLatin1(QString &out)
                 break;
             const int high = hexValue(d[pos_ + 2]);
             const int low = hexValue(d[pos_ + 3]);
-            if (high < 0 || low < 0)
+            if ((high | low) < 0)
                 break;
             block[filled++] = char16_t(high * 16 + low);
             pos_ += 4;

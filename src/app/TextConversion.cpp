@@ -1,0 +1,121 @@
+#include "TextConversion.h"
+
+#include "RegularFileOpen.h"
+#include "RichTextBoxLoad.h"
+#include "SaveFileCommit.h"
+#include "WriteErrors.h"
+#include "rtf/RtfTextSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <new>
+
+namespace {
+
+// Text in UTF-8, written a piece at a time. A surrogate pair is never cut
+// in two between pieces, so the bytes are those of the whole text at once.
+class Utf8Writer : public rtf::TextSink
+{
+public:
+    explicit Utf8Writer(QIODevice *out) : out_(out) { pending_.reserve(kPiece + 1024); }
+
+    void text(QStringView text, bool) override
+    {
+        pending_ += text;
+        if (pending_.size() >= kPiece)
+            write(false);
+    }
+    void paragraphEnd() override { pending_ += QLatin1Char('\n'); }
+
+    // True when every byte was written.
+    bool finish()
+    {
+        write(true);
+        return ok_;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+
+    void write(bool last)
+    {
+        qsizetype count = pending_.size();
+        if (!last && count > 0 && pending_.back().isHighSurrogate())
+            --count;
+        if (out_ && ok_ && count > 0) {
+            const QByteArray bytes = QStringView(pending_).first(count).toUtf8();
+            ok_ = out_->write(bytes) == bytes.size();
+        }
+        pending_.remove(0, count);
+    }
+
+    QIODevice *out_; // null: the text is only read, not kept
+    QString pending_;
+    bool ok_ = true;
+};
+
+// The reasons a document window's open gives for a file it cannot read.
+QString openForReading(QFile &file)
+{
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a file");
+    return openRegularFileForReading(file); // a pipe or a device is never waited on
+}
+
+QString readError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Reads the whole text into `writer`; the reason the file could not be
+// read, or an empty string.
+QString readInto(QFile &file, Utf8Writer &writer)
+{
+    try {
+        rtf::readText(file, writer, true); // text that names no font is in the glyph font
+    } catch (const std::bad_alloc &) {
+        return notEnoughMemoryToLoad();
+    }
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
+} // namespace
+
+TextConversionResult convertToText(const QString &path, const QString &target, QString *error)
+{
+    QFile input(path);
+    if (const QString reason = openForReading(input); !reason.isEmpty()) {
+        *error = readError(path, reason);
+        return TextConversionResult::ReadFailed;
+    }
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) {
+        // A file that cannot be read is reported first, whatever the target.
+        const QString cannotWrite = output.errorString();
+        Utf8Writer nowhere(nullptr);
+        if (const QString reason = readInto(input, nowhere); !reason.isEmpty()) {
+            *error = readError(path, reason);
+            return TextConversionResult::ReadFailed;
+        }
+        *error = cannotWrite;
+        return TextConversionResult::WriteFailed;
+    }
+    Utf8Writer writer(&output);
+    if (const QString reason = readInto(input, writer); !reason.isEmpty()) {
+        output.cancelWriting(); // the target keeps what it held
+        *error = readError(path, reason);
+        return TextConversionResult::ReadFailed;
+    }
+    if (!writer.finish() || !commitWhole(output)) {
+        *error = writeFailureReason(output);
+        output.cancelWriting();
+        return TextConversionResult::WriteFailed;
+    }
+    return TextConversionResult::Written;
+}
