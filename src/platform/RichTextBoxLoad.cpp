@@ -1,5 +1,6 @@
 #include "RichTextBoxLoad.h"
 
+#include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
@@ -53,6 +54,7 @@ QString loadIntoBox(RichTextBox &box, QFileDevice &file)
 
     const bool hadUndo = current->isUndoAvailable();
     const bool hadRedo = current->isRedoAvailable();
+    useLazyLayout(loaded.get(), &box);
     box.setDocument(loaded.release()); // frees the old document
     box.setCurrentCharFormat(box.baseCharFormat());
     // The old document's states end with it; say so as an edit would.
