@@ -14,10 +14,15 @@
 // has settled (no timer tick of the document's layout for half a second), the
 // same inputs again. Prints each input's median and longest wait over the runs.
 //
-// Run: bench_input FILE [runs]    (offscreen or under X; see run-input-bench.sh)
+// Last, the whole layout at once: Qt's documentSize() or the lazy layout's
+// layOutAll() right after a load, the work the background does in pieces.
+//
+// Run: bench_input [--qt-layout] FILE [runs]    (offscreen or under X; see run-input-bench.sh)
+//   --qt-layout  the box keeps Qt's own document layout
 
 #include "BenchSupport.h"
 #include "Form1.h"
+#include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -32,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -191,8 +197,13 @@ double longest(const std::vector<double> &values)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--qt-layout") == 0) {
+        setLazyLayoutEnabled(false);
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_input FILE [runs]\n");
+        std::fprintf(stderr, "usage: bench_input [--qt-layout] FILE [runs]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -222,8 +233,19 @@ int main(int argc, char **argv)
         namedInputs(form, "settled:", waits);
     }
 
-    std::printf("%s: %d runs on %s, %d characters\n", qPrintable(QGuiApplication::platformName()), runs,
-                qPrintable(path), form.T1->TextLength());
+    // The whole layout in one piece, right after a load.
+    form.T1->LoadFile(path);
+    QElapsedTimer whole;
+    whole.start();
+    if (auto *lazy = qobject_cast<LazyDocumentLayout *>(form.T1->document()->documentLayout()))
+        lazy->layOutAll();
+    else
+        form.T1->document()->documentLayout()->documentSize();
+    const double wholeSeconds = whole.nsecsElapsed() / 1e9;
+
+    std::printf("%s, %s: %d runs on %s, %d characters\n", qPrintable(QGuiApplication::platformName()),
+                lazyLayoutEnabled() ? "lazy layout" : "Qt's layout", runs, qPrintable(path), form.T1->TextLength());
+    std::printf("the whole layout at once after a load: %.2f s\n", wholeSeconds);
     std::printf("load %.2f s (median), settled %.2f s after it (median, longest %.2f s)\n", median(loads),
                 median(settles), longest(settles));
     std::printf("%-30s %12s %12s %8s\n", "input", "median (ms)", "longest (ms)", "count");

@@ -185,45 +185,51 @@ int64_t LazyDocumentLayout::gapAfter(const QTextBlock &block) const
     return fixed(margin);
 }
 
-int64_t LazyDocumentLayout::layOutBlock(const QTextBlock &block, int64_t *width) const
+LazyDocumentLayout::BlockParams LazyDocumentLayout::paramsFor(const QTextBlock &block) const
 {
-    *width = 0;
-    QTextLayout *layout = block.layout();
-    if (!block.isVisible()) {
-        layout->clearLayout();
-        return 0;
-    }
-    const QTextBlockFormat format = block.blockFormat();
-    if (QTextObject *object = document()->objectForFormat(format); object && qobject_cast<QTextList *>(object))
+    BlockParams p;
+    p.format = block.blockFormat();
+    if (QTextObject *object = document()->objectForFormat(p.format); object && qobject_cast<QTextList *>(object))
         handBackToQt();
     const Qt::LayoutDirection direction = block.textDirection();
-    const bool rightToLeft = direction == Qt::RightToLeft;
+    p.rightToLeft = direction == Qt::RightToLeft;
     const QTextOption defaultOption = document()->defaultTextOption();
 
     int64_t extraMargin = 0;
     if (defaultOption.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
         extraMargin = fixed(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
     int64_t indent = 0;
-    if (const qreal levels = format.indent(); !qIsNull(levels))
+    if (const qreal levels = p.format.indent(); !qIsNull(levels))
         indent = fixed(levels * (paintDevice() ? geometry_.scale : 1) * document()->indentWidth());
-    const int64_t totalLeft = fixed(format.leftMargin()) + (rightToLeft ? extraMargin : indent);
-    const int64_t totalRight = fixed(format.rightMargin()) + (rightToLeft ? indent : extraMargin);
+    const int64_t totalLeft = fixed(p.format.leftMargin()) + (p.rightToLeft ? extraMargin : indent);
+    p.totalRight = fixed(p.format.rightMargin()) + (p.rightToLeft ? indent : extraMargin);
 
-    QTextOption option = defaultOption;
-    option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
+    p.option = defaultOption;
+    p.option.setTextDirection(direction);
+    p.option.setTabs(p.format.tabPositions());
     Qt::Alignment alignment = defaultOption.alignment();
-    if (format.hasProperty(QTextFormat::BlockAlignment))
-        alignment = format.alignment();
-    option.setAlignment(QStyle::visualAlignment(direction, alignment));
-    if (format.nonBreakableLines() || document()->pageSize().width() < 0)
-        option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (p.format.hasProperty(QTextFormat::BlockAlignment))
+        alignment = p.format.alignment();
+    p.option.setAlignment(QStyle::visualAlignment(direction, alignment));
+    if (p.format.nonBreakableLines() || document()->pageSize().width() < 0)
+        p.option.setWrapMode(QTextOption::ManualWrap);
 
-    const int64_t left0 = geometry_.left + totalLeft;
-    const int64_t right0 = geometry_.right - totalRight;
-    const qreal scaling = geometry_.scale;
+    p.flowLeft = geometry_.left;
+    p.left = geometry_.left + totalLeft;
+    p.right = geometry_.right - p.totalRight;
+    p.textIndent = fixed(p.format.textIndent());
+    p.scaling = geometry_.scale;
+    return p;
+}
+
+// The lines of one block, as Qt's layout breaks and places them; touches
+// nothing but `layout`, so it runs on any thread.
+int64_t LazyDocumentLayout::breakLines(QTextLayout *layout, BlockParams p, int64_t *width, LineStats *stats)
+{
+    *width = 0;
+    layout->setTextOption(p.option);
+    const bool wordOrAnywhere = p.option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const QTextBlockFormat &format = p.format;
     int64_t y = 0, bottom = 0;
     bool firstLine = true;
     layout->beginLayout();
@@ -232,13 +238,12 @@ int64_t LazyDocumentLayout::layOutBlock(const QTextBlock &block, int64_t *width)
         if (!line.isValid())
             break;
         line.setLeadingIncluded(true);
-        int64_t left = left0, right = right0;
+        int64_t left = p.left, right = p.right;
         if (firstLine) {
-            const int64_t textIndent = fixed(format.textIndent());
-            if (rightToLeft)
-                right -= textIndent;
+            if (p.rightToLeft)
+                right -= p.textIndent;
             else
-                left += textIndent;
+                left += p.textIndent;
             firstLine = false;
         }
         line.setLineWidth(real(right - left));
@@ -247,44 +252,56 @@ int64_t LazyDocumentLayout::layOutBlock(const QTextBlock &block, int64_t *width)
             line.setLineWidth(real(right - left));
             if (fixed(line.naturalTextWidth()) > right - left) {
                 if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
+                    p.option.setWrapMode(QTextOption::WrapAnywhere);
+                    layout->setTextOption(p.option);
                 }
                 line.setLineWidth(std::max(line.naturalTextWidth(), real(right - left)));
                 if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
+                    p.option.setWrapMode(QTextOption::WordWrap);
+                    layout->setTextOption(p.option);
                 }
             }
         }
         const qreal rawHeight = qCeil(line.ascent() + line.descent() + line.leading());
-        const int64_t lineHeight = fixed(format.lineHeight(rawHeight, scaling));
-        const int64_t lineBottom = fixed(format.lineHeight(line.height(), scaling));
+        const int64_t lineHeight = fixed(format.lineHeight(rawHeight, p.scaling));
+        const int64_t lineBottom = fixed(format.lineHeight(line.height(), p.scaling));
         int64_t adjustment = 0;
         if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
             adjustment = fixed(line.ascent() + std::max(line.leading(), qreal(0))) - (lineHeight * 4) / 5;
         else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
             adjustment = fixed(line.height()) - lineHeight;
-        line.setPosition(QPointF(real(left - geometry_.left), real(y - adjustment)));
+        line.setPosition(QPointF(real(left - p.flowLeft), real(y - adjustment)));
         bottom = y + lineBottom;
         y += lineHeight;
-        *width = std::max(*width, fixed(line.x() + line.naturalTextWidth()) + totalRight);
-
-        sampledLines_ += 1;
-        sampledLineHeight_ += lineHeight;
-        sampledChars_ += line.textLength();
-        sampledTextWidth_ += fixed(line.naturalTextWidth());
+        *width = std::max(*width, fixed(line.x() + line.naturalTextWidth()) + p.totalRight);
+        if (stats) {
+            stats->lines += 1;
+            stats->lineHeight += lineHeight;
+            stats->chars += line.textLength();
+            stats->textWidth += fixed(line.naturalTextWidth());
+        }
     }
     layout->endLayout();
     return std::max(y, bottom);
+}
+
+int64_t LazyDocumentLayout::layOutBlock(const QTextBlock &block, int64_t *width) const
+{
+    *width = 0;
+    if (!block.isVisible()) {
+        block.layout()->clearLayout();
+        return 0;
+    }
+    return breakLines(block.layout(), paramsFor(block), width, &stats_);
 }
 
 int64_t LazyDocumentLayout::estimate(const QTextBlock &block) const
 {
     if (!block.isVisible())
         return 0;
-    const int64_t lineHeight = sampledLines_ > 0 ? sampledLineHeight_ / sampledLines_ : fixed(QFontMetricsF(document()->defaultFont()).height());
-    const int64_t charWidth = sampledChars_ > 0 ? std::max<int64_t>(1, sampledTextWidth_ / sampledChars_) : 64 * 8;
+    const int64_t lineHeight = stats_.lines > 0 ? stats_.lineHeight / stats_.lines
+                                                : fixed(QFontMetricsF(document()->defaultFont()).height());
+    const int64_t charWidth = stats_.chars > 0 ? std::max<int64_t>(1, stats_.textWidth / stats_.chars) : 64 * 8;
     const int64_t width = std::max<int64_t>(64, geometry_.contentWidth);
     const int64_t chars = std::max(0, block.length() - 1);
     const int64_t lines = std::max<int64_t>(1, (chars * charWidth + width - 1) / width);
@@ -341,7 +358,7 @@ void LazyDocumentLayout::reset() const
     widest_ = 0;
     inexactCount_ = n;
     firstInexact_ = 0;
-    sampledLines_ = sampledLineHeight_ = sampledChars_ = sampledTextWidth_ = 0;
+    stats_ = LineStats();
     rebuildTree();
     if (pageNull_)
         return;

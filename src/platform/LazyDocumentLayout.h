@@ -17,6 +17,8 @@
 #include <QBasicTimer>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <climits>
 #include <cstdint>
@@ -65,6 +67,22 @@ private:
         qreal scale = 1;                  // paint device's dots per inch over the default
     };
 
+    // What laying out a block needs beyond its text and formats.
+    struct BlockParams
+    {
+        QTextBlockFormat format;
+        QTextOption option;
+        int64_t flowLeft = 0, left = 0, right = 0, textIndent = 0, totalRight = 0;
+        bool rightToLeft = false;
+        qreal scaling = 1;
+    };
+    struct LineStats
+    {
+        int64_t lines = 0, lineHeight = 0, chars = 0, textWidth = 0;
+    };
+
+    BlockParams paramsFor(const QTextBlock &block) const;
+    static int64_t breakLines(QTextLayout *layout, BlockParams params, int64_t *width, LineStats *stats);
     void reset() const;
     void spliceChange(int from, int charsAdded) const;
     Geometry measureGeometry() const;
@@ -100,8 +118,7 @@ private:
     mutable Geometry geometry_;
     mutable bool pageNull_ = true;
     mutable bool needsReset_ = true;
-    mutable int64_t sampledLines_ = 0, sampledLineHeight_ = 0;   // for estimates
-    mutable int64_t sampledChars_ = 0, sampledTextWidth_ = 0;
+    mutable LineStats stats_; // of the lines laid out, for estimates
     mutable int firstInexact_ = 0;
     mutable int inexactCount_ = 0;
     mutable bool sizeReportPending_ = false;
