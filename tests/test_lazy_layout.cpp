@@ -88,18 +88,23 @@ QImage render(QTextDocument *document, int cursorPosition = -1, int selectFrom =
 }
 
 // Everything a view asks of a layout, compared between the two documents.
+// The lazy layout's heights come first from its measuring threads: the size
+// and, from the bottom up, each block's place rest on them; asking for a
+// block lays it out here, and the size must not move.
 void compareLayouts(QTextDocument *qt, QTextDocument *lazy)
 {
     finishLayout(qt);
     finishLayout(lazy);
+    QCOMPARE(lazy->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
     QCOMPARE(lazy->blockCount(), qt->blockCount());
+    for (QTextBlock a = qt->lastBlock(), b = lazy->lastBlock(); a.isValid(); a = a.previous(), b = b.previous())
+        QCOMPARE(lazy->documentLayout()->blockBoundingRect(b), qt->documentLayout()->blockBoundingRect(a));
     for (QTextBlock a = qt->begin(), b = lazy->begin(); a.isValid(); a = a.next(), b = b.next()) {
         QCOMPARE(b.layout()->lineCount(), a.layout()->lineCount());
         for (int i = 0; i < a.layout()->lineCount(); ++i) {
             QCOMPARE(b.layout()->lineAt(i).textStart(), a.layout()->lineAt(i).textStart());
             QCOMPARE(b.layout()->lineAt(i).naturalTextRect(), a.layout()->lineAt(i).naturalTextRect());
         }
-        QCOMPARE(lazy->documentLayout()->blockBoundingRect(b), qt->documentLayout()->blockBoundingRect(a));
     }
     QCOMPARE(lazy->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
     const QSizeF size = qt->documentLayout()->documentSize();

@@ -12,11 +12,19 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QThread>
 #include <QTimerEvent>
 #include <QtMath>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <climits>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -39,6 +47,19 @@ int defaultDpi()
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
+// A measuring thread gives way to the user-interface thread on a busy
+// machine: its work can wait, input cannot.
+void yieldToInput()
+{
+#ifdef __linux__
+    thread_local bool done = false;
+    if (!done) {
+        setpriority(PRIO_PROCESS, id_t(gettid()), 5);
+        done = true;
+    }
+#endif
+}
+
 // The image handler of Qt's layout, reached through a layout it makes for a
 // document of its own: pictures size and draw as they do there.
 struct HandlerAccess : QAbstractTextDocumentLayout
@@ -50,6 +71,7 @@ struct HandlerAccess : QAbstractTextDocumentLayout
 
 LazyDocumentLayout::LazyDocumentLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document)
 {
+    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
     imageSource_ = new QTextDocument(this);
     QAbstractTextDocumentLayout *qtLayout = imageSource_->documentLayout();
     const auto handlerFor = &HandlerAccess::handlerForObject;
@@ -59,7 +81,10 @@ LazyDocumentLayout::LazyDocumentLayout(QTextDocument *document) : QAbstractTextD
     }
 }
 
-LazyDocumentLayout::~LazyDocumentLayout() = default;
+LazyDocumentLayout::~LazyDocumentLayout()
+{
+    pool_.waitForDone(); // its answers are addressed to this layout
+}
 
 bool LazyDocumentLayout::canLayOut(const QTextDocument *document)
 {
@@ -345,6 +370,8 @@ QTextBlock LazyDocumentLayout::placedBlock(int index) const
 void LazyDocumentLayout::reset() const
 {
     needsReset_ = false;
+    ++generation_;
+    nextDispatch_ = 0;
     QTextDocument *doc = document();
     pageNull_ = doc->pageSize().isNull();
     geometry_ = measureGeometry();
@@ -414,6 +441,8 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
     }
     const int oldSpan = lastOld - first + 1;
     const int newSpan = last - first + 1;
+    ++generation_; // answers on the way are for the old numbering
+    nextDispatch_ = 0;
     bool widestGone = false;
     for (int i = first; i <= lastOld; ++i) {
         widestGone = widestGone || (width_[size_t(i)] == widest_ && widest_ > 0);
@@ -733,10 +762,13 @@ bool LazyDocumentLayout::isComplete() const { return !needsReset_ && (pageNull_ 
 
 void LazyDocumentLayout::layOutAll()
 {
-    while (!isComplete() && refineSlice(std::numeric_limits<qint64>::max())) {
-    }
     if (needsReset_)
         reset();
+    while (!isComplete() && !pageNull_) {
+        refineSlice(std::numeric_limits<qint64>::max());
+        pool_.waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the measured heights
+    }
 }
 
 void LazyDocumentLayout::scheduleWork() const
@@ -745,16 +777,8 @@ void LazyDocumentLayout::scheduleWork() const
         workTimer_.start(0, const_cast<LazyDocumentLayout *>(this));
 }
 
-// Lays out blocks still estimated, from the top, for about `budgetNs`;
-// returns whether any remain.
-bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
+void LazyDocumentLayout::captureAnchor()
 {
-    if (needsReset_)
-        reset();
-    if (pageNull_)
-        return false;
-    QElapsedTimer clock;
-    clock.start();
     // The text at the view's top stays there when heights above it change;
     // kept from slice to slice while the view has not moved, so roundings
     // to whole pixels do not add up.
@@ -764,33 +788,126 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
         anchorOffset_ = anchorIndex_ >= 0 ? viewTop - blockTop(anchorIndex_) : 0;
         anchorValue_ = anchor_->value();
     }
-    const int n = int(exact_.size());
-    int index = firstInexact_;
-    while (index < n && exact_[size_t(index)])
-        ++index;
-    QTextBlock block = index < n ? document()->findBlockByNumber(index) : QTextBlock();
-    while (index < n && block.isValid()) {
-        if (!exact_[size_t(index)]) {
-            makeExact(index, block);
-            if (clock.nsecsElapsed() >= budgetNs)
-                break;
-        }
-        ++index;
-        block = block.next();
-    }
-    firstInexact_ = index;
+}
+
+void LazyDocumentLayout::reportAndRestoreAnchor()
+{
     const QSizeF size = documentSize();
     if (size != reportedSize_) {
         reportedSize_ = size;
-        emit documentSizeChanged(size);
+        emit documentSizeChanged(size); // first, so the scroll bar's range takes the new top
     }
-    if (anchor_ && anchorIndex_ >= 0 && anchorIndex_ < n) {
+    if (anchor_ && anchorIndex_ >= 0 && anchorIndex_ < int(exact_.size())) {
         const int wanted = int(qRound(real(blockTop(anchorIndex_) + anchorOffset_)));
         if (wanted != anchor_->value())
             anchor_->setValue(wanted);
         anchorValue_ = anchor_->value();
     }
-    return inexactCount_ > 0;
+}
+
+// Whether a block can be measured apart from its document, on another
+// thread: not when a picture in it is sized by the document, nor when its
+// height rests on the paragraph mark's own format (an empty paragraph, a
+// line break at its end).
+static bool measurableApart(const QTextBlock &block, QList<QTextLayout::FormatRange> *ranges)
+{
+    if (!block.isVisible() || block.length() <= 1)
+        return false;
+    const int start = block.position();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat() || format.objectType() == QTextFormat::ImageObject)
+            return false;
+        ranges->append({fragment.position() - start, fragment.length(), format});
+    }
+    return true;
+}
+
+// Hands estimated blocks, from the top, to the measuring threads for about
+// `budgetNs`; blocks that must be laid out here are laid out here. Returns
+// whether blocks remain to be handed out.
+bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
+{
+    if (needsReset_)
+        reset();
+    if (pageNull_)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    captureAnchor();
+    const int n = int(exact_.size());
+    if (nextDispatch_ >= n && inFlight_ == 0 && inexactCount_ > 0)
+        nextDispatch_ = 0; // some answers came too late for their edit: ask again
+    int index = nextDispatch_;
+    while (index < n && exact_[size_t(index)])
+        ++index;
+    QTextBlock block = index < n ? document()->findBlockByNumber(index) : QTextBlock();
+    const int maxInFlight = 2 * std::max(1, pool_.maxThreadCount());
+    const QFont font = document()->defaultFont();
+    const bool threads = pool_.maxThreadCount() > 1;
+    while (index < n && block.isValid() && inFlight_ < maxInFlight && clock.nsecsElapsed() < budgetNs) {
+        auto jobs = std::make_shared<std::vector<MeasureJob>>();
+        int characters = 0;
+        while (index < n && block.isValid() && characters < 64 * 1024 && clock.nsecsElapsed() < budgetNs) {
+            if (!exact_[size_t(index)]) {
+                MeasureJob job;
+                if (threads && measurableApart(block, &job.formats)) {
+                    job.index = index;
+                    job.text = block.text();
+                    job.params = paramsFor(block);
+                    characters += block.length();
+                    jobs->push_back(std::move(job));
+                } else {
+                    makeExact(index, block);
+                }
+            }
+            ++index;
+            block = block.next();
+        }
+        if (jobs->empty())
+            continue;
+        ++inFlight_;
+        const quint64 generation = generation_;
+        pool_.start([this, jobs, font, generation] {
+            yieldToInput();
+            auto results = std::make_shared<std::vector<Measured>>();
+            results->reserve(jobs->size());
+            for (MeasureJob &job : *jobs) {
+                QTextLayout layout(job.text, font);
+                layout.setFormats(job.formats);
+                int64_t width = 0;
+                const int64_t height = breakLines(&layout, job.params, &width, nullptr);
+                results->push_back({job.index, height, width});
+            }
+            QMetaObject::invokeMethod(
+                this, [this, results, generation] { applyMeasured(generation, *results); }, Qt::QueuedConnection);
+        });
+    }
+    nextDispatch_ = index;
+    reportAndRestoreAnchor();
+    return index < n && inexactCount_ > 0;
+}
+
+void LazyDocumentLayout::applyMeasured(quint64 generation, const std::vector<Measured> &results)
+{
+    --inFlight_;
+    if (generation == generation_) {
+        captureAnchor();
+        for (const Measured &m : results) {
+            const size_t i = size_t(m.index);
+            if (exact_[i])
+                continue;
+            exact_[i] = 1;
+            --inexactCount_;
+            width_[i] = m.width;
+            widest_ = std::max(widest_, m.width);
+            setAdvance(m.index, m.height + gap_[i]);
+        }
+        reportAndRestoreAnchor();
+    }
+    if (inexactCount_ > 0)
+        scheduleWork();
 }
 
 void LazyDocumentLayout::timerEvent(QTimerEvent *event)
@@ -800,7 +917,7 @@ void LazyDocumentLayout::timerEvent(QTimerEvent *event)
         return;
     }
     if (!refineSlice(kSliceNs))
-        workTimer_.stop();
+        workTimer_.stop(); // the measuring threads' answers start it again when needed
 }
 
 void LazyDocumentLayout::handBackToQt() const

@@ -16,6 +16,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextOption>
@@ -100,6 +101,21 @@ private:
     int hitTestBlock(const QTextBlock &block, QPointF point, int *position, QTextLayout **hitLayout,
                      Qt::HitTestAccuracy accuracy) const;
     bool refineSlice(qint64 budgetNs);
+    struct MeasureJob
+    {
+        int index = 0;
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        BlockParams params;
+    };
+    struct Measured
+    {
+        int index;
+        int64_t height, width;
+    };
+    void applyMeasured(quint64 generation, const std::vector<Measured> &results);
+    void captureAnchor();
+    void reportAndRestoreAnchor();
     void scheduleWork() const;
     void handBackToQt() const;
     int64_t totalHeight() const;
@@ -120,6 +136,10 @@ private:
     mutable bool needsReset_ = true;
     mutable LineStats stats_; // of the lines laid out, for estimates
     mutable int firstInexact_ = 0;
+    mutable int nextDispatch_ = 0;    // where handing blocks to the measuring threads goes on
+    mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks
+    int inFlight_ = 0;                // batches out with the measuring threads
+    QThreadPool pool_;
     mutable int inexactCount_ = 0;
     mutable bool sizeReportPending_ = false;
     mutable QSizeF reportedSize_;
