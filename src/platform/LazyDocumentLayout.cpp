@@ -809,6 +809,17 @@ void LazyDocumentLayout::reportAndRestoreAnchor()
 // thread: not when a picture in it is sized by the document, nor when its
 // height rests on the paragraph mark's own format (an empty paragraph, a
 // line break at its end).
+// A copy of a format that shares nothing with the document's own: fonts
+// made from it on another thread fill caches of their own.
+template <typename Format>
+Format ownCopy(Format format)
+{
+    constexpr int scratch = QTextFormat::UserProperty + 0x7ff0;
+    format.setProperty(scratch, true); // detaches
+    format.clearProperty(scratch);
+    return format;
+}
+
 static bool measurableApart(const QTextBlock &block, QList<QTextLayout::FormatRange> *ranges)
 {
     if (!block.isVisible() || block.length() <= 1)
@@ -819,7 +830,7 @@ static bool measurableApart(const QTextBlock &block, QList<QTextLayout::FormatRa
         const QTextCharFormat format = fragment.charFormat();
         if (format.isImageFormat() || format.objectType() == QTextFormat::ImageObject)
             return false;
-        ranges->append({fragment.position() - start, fragment.length(), format});
+        ranges->append({fragment.position() - start, fragment.length(), ownCopy(format)});
     }
     return true;
 }
@@ -844,7 +855,10 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
         ++index;
     QTextBlock block = index < n ? document()->findBlockByNumber(index) : QTextBlock();
     const int maxInFlight = 2 * std::max(1, pool_.maxThreadCount());
-    const QFont font = document()->defaultFont();
+    // The document's base font, carried as a format so that each thread
+    // makes a font of its own from it.
+    QTextCharFormat base;
+    base.setFont(document()->defaultFont());
     const bool threads = pool_.maxThreadCount() > 1;
     while (index < n && block.isValid() && inFlight_ < maxInFlight && clock.nsecsElapsed() < budgetNs) {
         auto jobs = std::make_shared<std::vector<MeasureJob>>();
@@ -856,6 +870,7 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
                     job.index = index;
                     job.text = block.text();
                     job.params = paramsFor(block);
+                    job.params.format = ownCopy(job.params.format);
                     characters += block.length();
                     jobs->push_back(std::move(job));
                 } else {
@@ -869,7 +884,8 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
             continue;
         ++inFlight_;
         const quint64 generation = generation_;
-        pool_.start([this, jobs, font, generation] {
+        pool_.start([this, jobs, base = ownCopy(base), generation] {
+            const QFont font = base.font();
             yieldToInput();
             auto results = std::make_shared<std::vector<Measured>>();
             results->reserve(jobs->size());
