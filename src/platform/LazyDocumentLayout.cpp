@@ -54,7 +54,7 @@ void yieldToInput()
 #ifdef __linux__
     thread_local bool done = false;
     if (!done) {
-        setpriority(PRIO_PROCESS, id_t(gettid()), 5);
+        setpriority(PRIO_PROCESS, id_t(gettid()), 10);
         done = true;
     }
 #endif
@@ -71,7 +71,10 @@ struct HandlerAccess : QAbstractTextDocumentLayout
 
 LazyDocumentLayout::LazyDocumentLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document)
 {
-    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
+    // A few threads: more would take the processors the user-interface
+    // thread needs on a busy machine (eight let input wait 140 ms there).
+    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, 3));
+    measureApart_ = QThread::idealThreadCount() >= 4;
     imageSource_ = new QTextDocument(this);
     QAbstractTextDocumentLayout *qtLayout = imageSource_->documentLayout();
     const auto handlerFor = &HandlerAccess::handlerForObject;
@@ -859,7 +862,7 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
     // makes a font of its own from it.
     QTextCharFormat base;
     base.setFont(document()->defaultFont());
-    const bool threads = pool_.maxThreadCount() > 1;
+    const bool threads = measureApart_;
     while (index < n && block.isValid() && inFlight_ < maxInFlight && clock.nsecsElapsed() < budgetNs) {
         auto jobs = std::make_shared<std::vector<MeasureJob>>();
         int characters = 0;
@@ -920,10 +923,10 @@ void LazyDocumentLayout::applyMeasured(quint64 generation, const std::vector<Mea
             widest_ = std::max(widest_, m.width);
             setAdvance(m.index, m.height + gap_[i]);
         }
-        reportAndRestoreAnchor();
     }
-    if (inexactCount_ > 0)
-        scheduleWork();
+    // The new size and the view's place are given once per slice, however
+    // many answers came in between: each may scroll and repaint the view.
+    scheduleWork();
 }
 
 void LazyDocumentLayout::timerEvent(QTimerEvent *event)
@@ -933,7 +936,7 @@ void LazyDocumentLayout::timerEvent(QTimerEvent *event)
         return;
     }
     if (!refineSlice(kSliceNs))
-        workTimer_.stop(); // the measuring threads' answers start it again when needed
+        workTimer_.stop(); // answers still on the way start it again
 }
 
 void LazyDocumentLayout::handBackToQt() const

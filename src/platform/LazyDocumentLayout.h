@@ -140,6 +140,7 @@ private:
     mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks
     int inFlight_ = 0;                // batches out with the measuring threads
     QThreadPool pool_;
+    bool measureApart_ = true;        // whether blocks are measured on the pool's threads
     mutable int inexactCount_ = 0;
     mutable bool sizeReportPending_ = false;
     mutable QSizeF reportedSize_;
