@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -214,6 +215,18 @@ int main(int argc, char **argv)
     form.activateWindow();
     form.T1->SetFocus();
     QApplication::processEvents();
+
+    // Left alone after a load: how long the layout's background work takes,
+    // in wall time and in the process's processor time.
+    {
+        timespec cpu0{}, cpu1{};
+        form.T1->LoadFile(path);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+        const double idleAfter = settle(form, 60000);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+        std::printf("left alone after a load: background work done after %.2f s, %.2f s of processor time\n",
+                    idleAfter, (cpu1.tv_sec - cpu0.tv_sec) + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e9);
+    }
 
     Waits waits;
     std::vector<double> loads, settles;

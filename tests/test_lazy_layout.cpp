@@ -292,14 +292,19 @@ void TestLazyLayout::drawsAndMeasuresAsQt_data()
 void TestLazyLayout::drawsAndMeasuresAsQt()
 {
     QFETCH(Builder, build);
-    const auto qt = makeDocument(build, false);
-    const auto lazy = makeDocument(build, true);
-    QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
-    compareLayouts(qt.get(), lazy.get());
-    // And again at another width, as when the window is resized.
-    qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
-    lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
-    compareLayouts(qt.get(), lazy.get());
+    // Heights measured here, and on threads of their own.
+    for (const bool threads : {false, true}) {
+        setLazyLayoutThreads(threads);
+        const auto qt = makeDocument(build, false);
+        const auto lazy = makeDocument(build, true);
+        setLazyLayoutThreads(false);
+        QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
+        compareLayouts(qt.get(), lazy.get());
+        // And again at another width, as when the window is resized.
+        qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+        lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+        compareLayouts(qt.get(), lazy.get());
+    }
 }
 
 void TestLazyLayout::editsKeepItEqual_data()
@@ -330,8 +335,10 @@ void TestLazyLayout::editsKeepItEqual()
                 c.insertBlock();
         }
     };
+    setLazyLayoutThreads(QTest::currentDataTag()[0] == 'l'); // some rows measure on threads
     const auto qt = makeDocument(build, false);
     const auto lazy = makeDocument(build, true);
+    setLazyLayoutThreads(false);
     finishLayout(qt.get());
     finishLayout(lazy.get());
     for (QTextDocument *document : {qt.get(), lazy.get()}) {

@@ -29,6 +29,9 @@
 namespace {
 
 bool enabledFlag = true;
+// Off: on a busy machine the threads took twice the processor time of
+// measuring here, and gave the open no earlier rest.
+bool measureOnThreads = false;
 
 // Qt's layout counts in 1/64 pixel, cutting off what a value it takes in has
 // beyond that; the same arithmetic puts every line on the same pixel.
@@ -40,6 +43,8 @@ qreal real(int64_t value) { return qreal(value) / 64; }
 constexpr int kEagerBlocks = 64;
 // A background slice: short enough that input waits for it unnoticed.
 constexpr qint64 kSliceNs = 4 * 1000 * 1000;
+// How often the background tells the view the document's new size.
+constexpr qint64 kReportIntervalMs = 100;
 
 int defaultDpi()
 {
@@ -74,7 +79,7 @@ LazyDocumentLayout::LazyDocumentLayout(QTextDocument *document) : QAbstractTextD
     // A few threads: more would take the processors the user-interface
     // thread needs on a busy machine (eight let input wait 140 ms there).
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, 3));
-    measureApart_ = QThread::idealThreadCount() >= 4;
+    measureApart_ = measureOnThreads && QThread::idealThreadCount() >= 4;
     imageSource_ = new QTextDocument(this);
     QAbstractTextDocumentLayout *qtLayout = imageSource_->documentLayout();
     const auto handlerFor = &HandlerAccess::handlerForObject;
@@ -394,7 +399,7 @@ void LazyDocumentLayout::reset() const
         return;
     // A few blocks spread over the document, laid out to learn what a line
     // and a character measure here.
-    const int samples = std::min(n, 24);
+    const int samples = std::min(24, std::max(1, n / 8));
     std::vector<uint8_t> sampled(size_t(n), 0);
     for (int s = 0; s < samples; ++s)
         sampled[size_t(int64_t(n) * s / samples)] = 1;
@@ -795,17 +800,22 @@ void LazyDocumentLayout::captureAnchor()
 
 void LazyDocumentLayout::reportAndRestoreAnchor()
 {
+    const bool anchored = anchor_ && anchorIndex_ >= 0 && anchorIndex_ < int(exact_.size());
+    const int wanted = anchored ? int(qRound(real(blockTop(anchorIndex_) + anchorOffset_))) : 0;
+    const bool viewMoves = anchored && wanted != anchor_->value();
+    // The view adjusts its scroll bars to every size given; in the
+    // background that is given now and then, not after every slice.
     const QSizeF size = documentSize();
-    if (size != reportedSize_) {
+    if (size != reportedSize_ && (viewMoves || inexactCount_ == 0 || !sinceReport_.isValid()
+                                  || sinceReport_.elapsed() >= kReportIntervalMs)) {
         reportedSize_ = size;
+        sinceReport_.start();
         emit documentSizeChanged(size); // first, so the scroll bar's range takes the new top
     }
-    if (anchor_ && anchorIndex_ >= 0 && anchorIndex_ < int(exact_.size())) {
-        const int wanted = int(qRound(real(blockTop(anchorIndex_) + anchorOffset_)));
-        if (wanted != anchor_->value())
-            anchor_->setValue(wanted);
+    if (viewMoves)
+        anchor_->setValue(wanted);
+    if (anchored)
         anchorValue_ = anchor_->value();
-    }
 }
 
 // Whether a block can be measured apart from its document, on another
@@ -958,6 +968,7 @@ void LazyDocumentLayout::handBackToQt() const
 // ---- the switch ----
 
 void setLazyLayoutEnabled(bool enabled) { enabledFlag = enabled; }
+void setLazyLayoutThreads(bool enabled) { measureOnThreads = enabled; }
 bool lazyLayoutEnabled() { return enabledFlag; }
 
 void useLazyLayout(QTextDocument *document, QTextEdit *view)

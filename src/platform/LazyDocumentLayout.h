@@ -15,6 +15,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTextBlock>
@@ -144,6 +145,7 @@ private:
     mutable int inexactCount_ = 0;
     mutable bool sizeReportPending_ = false;
     mutable QSizeF reportedSize_;
+    QElapsedTimer sinceReport_;
     mutable QBasicTimer workTimer_;
     mutable bool handingBack_ = false;
     QPointer<QScrollBar> anchor_;
@@ -159,3 +161,6 @@ void useLazyLayout(QTextDocument *document, QTextEdit *view);
 // On by default; benchmarks switch it off to measure Qt's own layout.
 void setLazyLayoutEnabled(bool enabled);
 bool lazyLayoutEnabled();
+// Whether layouts made from now on measure estimated blocks on threads of
+// their own; off by default.
+void setLazyLayoutThreads(bool enabled);
