@@ -4,7 +4,8 @@
 # is opened (Ctrl+N), File > Open (Ctrl+O) is given the path of a generated
 # glyph-font RTF file, and from the dialog's Enter on the process's CPU time
 # (all its threads) is sampled every 50 ms until it stays quiet: less than
-# 15 ms of CPU in 300 ms. Prints, per run, the seconds from Enter until the
+# 15 ms of CPU in 300 ms, once it has spent 0.2 s on the open (a dialog that
+# did not take the path would look idle at once). Prints, per run, the seconds from Enter until the
 # program is idle, the CPU seconds it spent until then and its peak memory.
 #   bench/run-open-bench.sh [MB] [runs]          (default: 10 MB, 3 runs)
 # Environment: BUILD_DIR (default <repo>/build).
@@ -62,7 +63,8 @@ for run in $(seq 1 "$runs"); do
     for ((k = n - 1; k >= 0; k--)); do
       [ $((t - times[k])) -ge 300000000 ] && break
     done
-    if [ "$k" -ge 0 ] && [ $((c - cpus[k])) -lt 15000000 ]; then
+    # idle only once the open has begun: the load alone takes far more CPU
+    if [ "$k" -ge 0 ] && [ $((c - start_cpu)) -ge 200000000 ] && [ $((c - cpus[k])) -lt 15000000 ]; then
       idle_at=${times[k]} idle_cpu=${cpus[k]}
       break
     fi

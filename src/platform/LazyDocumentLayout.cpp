@@ -458,14 +458,23 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
             --inexactCount_;
     }
     std::vector<uint8_t> wasExact(exact_.begin() + first, exact_.begin() + first + oldSpan);
-    auto splice = [&](auto &values, auto fill) {
-        values.erase(values.begin() + first, values.begin() + first + oldSpan);
-        values.insert(values.begin() + first, size_t(newSpan), fill);
-    };
-    splice(advance_, int64_t(0));
-    splice(gap_, int64_t(0));
-    splice(width_, int64_t(0));
-    splice(exact_, uint8_t(0));
+    // An edit that keeps the number of blocks (typing, a format) changes
+    // them in place and in the tree; otherwise the tables are spliced and
+    // the tree is built again.
+    const bool inPlace = oldSpan == newSpan && !pageNull_;
+    if (inPlace) {
+        std::fill(width_.begin() + first, width_.begin() + first + newSpan, 0);
+        std::fill(exact_.begin() + first, exact_.begin() + first + newSpan, 0);
+    } else {
+        auto splice = [&](auto &values, auto fill) {
+            values.erase(values.begin() + first, values.begin() + first + oldSpan);
+            values.insert(values.begin() + first, size_t(newSpan), fill);
+        };
+        splice(advance_, int64_t(0));
+        splice(gap_, int64_t(0));
+        splice(width_, int64_t(0));
+        splice(exact_, uint8_t(0));
+    }
     inexactCount_ += newSpan;
     firstInexact_ = std::min(firstInexact_, first);
 
@@ -485,16 +494,24 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
         const int64_t gap = gapAfter(firstBlock.previous());
         beforeGapChange = gap - gap_[size_t(before)];
         gap_[size_t(before)] = gap;
-        advance_[size_t(before)] += beforeGapChange;
+        if (inPlace)
+            setAdvance(before, advance_[size_t(before)] + beforeGapChange);
+        else
+            advance_[size_t(before)] += beforeGapChange;
     }
     if (widestGone)
         recomputeWidest();
     if (pageNull_)
         return; // laid out when the page comes back
     index = first;
-    for (QTextBlock block = firstBlock; block.isValid() && index <= last; block = block.next(), ++index)
-        advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
-    rebuildTree();
+    for (QTextBlock block = firstBlock; block.isValid() && index <= last; block = block.next(), ++index) {
+        if (inPlace)
+            setAdvance(index, estimate(block) + gap_[size_t(index)]);
+        else
+            advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
+    }
+    if (!inPlace)
+        rebuildTree();
     if (newSpan <= kEagerBlocks) {
         index = first;
         for (QTextBlock block = firstBlock; block.isValid() && index <= last; block = block.next(), ++index)
