@@ -17,8 +17,9 @@
 // Last, the whole layout at once: Qt's documentSize() or the lazy layout's
 // layOutAll() right after a load, the work the background does in pieces.
 //
-// Run: bench_input [--qt-layout] FILE [runs]    (offscreen or under X; see run-input-bench.sh)
+// Run: bench_input [--qt-layout] [--alone] FILE [runs]    (offscreen or under X; see run-input-bench.sh)
 //   --qt-layout  the box keeps Qt's own document layout
+//   --alone      only the background work after a load, left alone
 
 #include "BenchSupport.h"
 #include "Form1.h"
@@ -203,8 +204,14 @@ int main(int argc, char **argv)
         --argc;
         ++argv;
     }
+    bool aloneOnly = false;
+    if (argc > 1 && std::strcmp(argv[1], "--alone") == 0) {
+        aloneOnly = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_input [--qt-layout] FILE [runs]\n");
+        std::fprintf(stderr, "usage: bench_input [--qt-layout] [--alone] FILE [runs]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -226,6 +233,8 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
         std::printf("left alone after a load: background work done after %.2f s, %.2f s of processor time\n",
                     idleAfter, (cpu1.tv_sec - cpu0.tv_sec) + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e9);
+        if (aloneOnly)
+            return 0;
     }
 
     Waits waits;

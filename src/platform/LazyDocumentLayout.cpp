@@ -392,7 +392,6 @@ void LazyDocumentLayout::reset() const
     exact_.assign(size_t(n), 0);
     widest_ = 0;
     inexactCount_ = n;
-    firstInexact_ = 0;
     stats_ = LineStats();
     rebuildTree();
     if (pageNull_)
@@ -476,7 +475,6 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
         splice(exact_, uint8_t(0));
     }
     inexactCount_ += newSpan;
-    firstInexact_ = std::min(firstInexact_, first);
 
     // Layouts of blocks that were there before the edit are out of date.
     int index = first;

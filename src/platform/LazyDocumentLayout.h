@@ -136,7 +136,6 @@ private:
     mutable bool pageNull_ = true;
     mutable bool needsReset_ = true;
     mutable LineStats stats_; // of the lines laid out, for estimates
-    mutable int firstInexact_ = 0;
     mutable int nextDispatch_ = 0;    // where handing blocks to the measuring threads goes on
     mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks
     int inFlight_ = 0;                // batches out with the measuring threads
