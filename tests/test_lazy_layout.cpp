@@ -7,10 +7,12 @@
 #include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
 #include "rtf/RtfFormats.h"
+#include "TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -428,6 +430,15 @@ void TestLazyLayout::boxTakesItAndFramesGoBackToQt()
     QCoreApplication::processEvents();
     QVERIFY(!qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
     QVERIFY(box.document()->documentLayout()->documentSize().height() > 0);
+
+    // A file loaded into the box gets it too, with the box's view to anchor.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loaded.TLO"));
+    writeFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 one\\par two\\par three}");
+    QVERIFY(box.LoadFile(path));
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QCOMPARE(box.Text(), QStringLiteral("one\ntwo\nthree"));
+    QVERIFY(box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock()).top() > 0);
 
     // A document with a table from the start is never taken.
     QTextDocument withTable;
