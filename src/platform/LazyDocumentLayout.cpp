@@ -173,12 +173,12 @@ int LazyDocumentLayout::indexAtY(int64_t y) const
 // what is below it, so the search is repeated until it stands.
 int LazyDocumentLayout::exactIndexAtY(int64_t y) const
 {
-    int index = indexAtY(y);
+    int index = std::min(indexAtY(y), knownBlocks() - 1);
     for (int round = 0; index >= 0 && round < 100000; ++round) {
         if (exact_[size_t(index)])
             return index;
         makeExact(index, document()->findBlockByNumber(index));
-        index = indexAtY(y);
+        index = std::min(indexAtY(y), knownBlocks() - 1);
     }
     return index;
 }
@@ -369,10 +369,28 @@ void LazyDocumentLayout::recomputeWidest() const
 QTextBlock LazyDocumentLayout::placedBlock(int index) const
 {
     const QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid() || index >= int(exact_.size()))
+        return QTextBlock();
     if (!exact_[size_t(index)] || block.layout()->lineCount() == 0)
         makeExact(index, block);
     block.layout()->setPosition(QPointF(real(geometry_.left), real(blockTop(index))));
     return block;
+}
+
+// Before answering: tables left behind by a null page are made afresh.
+// While an edit is under way (the document tells its change after slots on
+// contentsChange have run) the tables may count other paragraphs than the
+// document; answers then stay within both, as Qt's layout answers from its
+// state before the edit.
+void LazyDocumentLayout::ensureCurrent() const
+{
+    if (needsReset_)
+        reset();
+}
+
+int LazyDocumentLayout::knownBlocks() const
+{
+    return std::min(int(exact_.size()), document()->blockCount());
 }
 
 void LazyDocumentLayout::reset() const
@@ -554,8 +572,7 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
 
 QSizeF LazyDocumentLayout::documentSize() const
 {
-    if (needsReset_)
-        reset();
+    ensureCurrent();
     if (pageNull_)
         return QSizeF();
     const int64_t margins = geometry_.left + (fixed(document()->rootFrame()->frameFormat().rightMargin())
@@ -582,14 +599,15 @@ QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame *frame) const
 
 QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (needsReset_)
-        reset();
+    ensureCurrent();
     if (pageNull_ || !block.isValid() || !block.isVisible() || block.document() != document())
         return QRectF();
     const int index = block.blockNumber();
     if (index < 0 || index >= int(exact_.size()))
         return QRectF();
     const QTextBlock placed = placedBlock(index);
+    if (!placed.isValid())
+        return QRectF();
     const QTextLayout *layout = placed.layout();
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(layout->position());
@@ -664,8 +682,7 @@ void LazyDocumentLayout::drawBlock(QPainter *painter, const PaintContext &contex
 
 void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
-    if (needsReset_)
-        reset();
+    ensureCurrent();
     if (pageNull_ || exact_.empty())
         return;
     // A line may reach a little above or below its block's own advance.
@@ -673,10 +690,10 @@ void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const qreal top = context.clip.isValid() ? context.clip.top() - slack : 0;
     const qreal bottom = context.clip.isValid() ? context.clip.bottom() + slack : qreal(INT_MAX);
     int index = exactIndexAtY(fixed(std::max<qreal>(0, top)));
-    const int n = int(exact_.size());
+    const int n = knownBlocks();
     for (; index >= 0 && index < n; ++index) {
         const QTextBlock block = placedBlock(index);
-        if (block.layout()->position().y() > bottom)
+        if (!block.isValid() || block.layout()->position().y() > bottom)
             break;
         drawBlock(painter, context, block);
     }
@@ -722,8 +739,7 @@ int LazyDocumentLayout::hitTestBlock(const QTextBlock &block, QPointF point, int
 int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     enum { Before, After, Inside, Exact };
-    if (needsReset_)
-        reset();
+    ensureCurrent();
     if (pageNull_ || exact_.empty())
         return accuracy == Qt::ExactHit ? -1 : 0;
     const int found = exactIndexAtY(fixed(point.y()));
@@ -731,9 +747,11 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
     int position = document()->findBlockByNumber(index).position();
     int hit = Before;
     QTextLayout *hitLayout = nullptr;
-    const int n = int(exact_.size());
+    const int n = knownBlocks();
     for (; index < n; ++index) {
         const QTextBlock block = placedBlock(index);
+        if (!block.isValid())
+            break;
         int blockHit = Before;
         int at = -1;
         blockHit = hitTestBlock(block, point, &at, &hitLayout, accuracy);
@@ -785,8 +803,7 @@ bool LazyDocumentLayout::isComplete() const { return !needsReset_ && (pageNull_ 
 
 void LazyDocumentLayout::layOutAll()
 {
-    if (needsReset_)
-        reset();
+    ensureCurrent();
     while (!isComplete() && !pageNull_) {
         refineSlice(std::numeric_limits<qint64>::max());
         pool_.waitForDone();
@@ -868,14 +885,13 @@ static bool measurableApart(const QTextBlock &block, QList<QTextLayout::FormatRa
 // whether blocks remain to be handed out.
 bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
 {
-    if (needsReset_)
-        reset();
+    ensureCurrent();
     if (pageNull_)
         return false;
     QElapsedTimer clock;
     clock.start();
     captureAnchor();
-    const int n = int(exact_.size());
+    const int n = knownBlocks();
     if (nextDispatch_ >= n && inFlight_ == 0 && inexactCount_ > 0)
         nextDispatch_ = 0; // some answers came too late for their edit: ask again
     int index = nextDispatch_;
@@ -940,7 +956,7 @@ void LazyDocumentLayout::applyMeasured(quint64 generation, const std::vector<Mea
         captureAnchor();
         for (const Measured &m : results) {
             const size_t i = size_t(m.index);
-            if (exact_[i])
+            if (i >= exact_.size() || exact_[i])
                 continue;
             exact_[i] = 1;
             --inexactCount_;

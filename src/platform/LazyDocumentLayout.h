@@ -85,6 +85,8 @@ private:
 
     BlockParams paramsFor(const QTextBlock &block) const;
     static int64_t breakLines(QTextLayout *layout, BlockParams params, int64_t *width, LineStats *stats);
+    void ensureCurrent() const;
+    int knownBlocks() const;
     void reset() const;
     void spliceChange(int from, int charsAdded) const;
     Geometry measureGeometry() const;
