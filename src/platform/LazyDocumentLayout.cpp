@@ -29,8 +29,8 @@
 namespace {
 
 bool enabledFlag = true;
-// Off: on a busy machine the threads took twice the processor time of
-// measuring here, and gave the open no earlier rest.
+// Off: on a busy machine the threads took two to three times the processor
+// time of measuring here, and held input up while they ran.
 bool measureOnThreads = false;
 
 // Qt's layout counts in 1/64 pixel, cutting off what a value it takes in has
