@@ -10,6 +10,7 @@
 
 #include "BenchSupport.h"
 #include "Form1.h"
+#include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
 
 #include <QApplication>
@@ -118,7 +119,10 @@ int main(int argc, char **argv)
         first.start();
         keys[0]->click();
         const double firstMs = first.nsecsElapsed() / 1e6;
-        form.T1->document()->documentLayout()->documentSize();
+        if (auto *lazy = qobject_cast<LazyDocumentLayout *>(form.T1->document()->documentLayout()))
+            lazy->layOutAll();
+        else
+            form.T1->document()->documentLayout()->documentSize();
         QApplication::processEvents();
 
         std::vector<double> pressMs, withEventsMs;

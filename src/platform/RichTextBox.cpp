@@ -2,6 +2,7 @@
 
 #include "Alignment.h"
 #include "BusyCursor.h"
+#include "LazyDocumentLayout.h"
 #include "rtf/Rtf.h"
 #include "unicode/UnicodeInput.h"
 
@@ -77,6 +78,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     baseFont_ = QGuiApplication::font();
     setFont(baseFont_);
     document()->setDefaultFont(baseFont_);
+    useLazyLayout(document(), this);
 }
 
 QString RichTextBox::Text() const

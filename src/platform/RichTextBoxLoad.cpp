@@ -1,5 +1,6 @@
 #include "RichTextBoxLoad.h"
 
+#include "LazyDocumentLayout.h"
 #include "OpenUndo.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
@@ -62,6 +63,7 @@ QString loadIntoBox(RichTextBox &box, QFileDevice &file)
     OpenUndo *openUndo = OpenUndo::of(box);
     if (openUndo)
         openUndo->keepReplaced(); // kept for Undo; otherwise the box frees it
+    useLazyLayout(loaded.get(), &box);
     box.setDocument(loaded.release());
     box.setCurrentCharFormat(box.baseCharFormat());
     if (openUndo)

@@ -1,0 +1,167 @@
+#pragma once
+// A document layout for the rich-text box that lays out only what it is
+// asked for: the blocks a paint, a hit test or a caret touches. Every other
+// block has a height estimated from blocks already laid out, and a y
+// position is the sum of the heights above it, kept in a Fenwick tree by
+// block number so it costs a logarithm, not a walk from the top. In the
+// background, in slices of a few milliseconds, every block is laid out in
+// turn, and the view stays where it was when heights above it change.
+//
+// A block is laid out, drawn and hit exactly as Qt's own layout does it, so
+// once every block is laid out the document looks and measures the same.
+// Only documents whose text sits in the root frame are taken (no tables, no
+// other frames, no lists); a document that gets one is handed back to Qt's
+// layout. Printing lays out a copy with Qt's layout and never meets this one.
+
+#include <QAbstractTextDocumentLayout>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+class QScrollBar;
+class QTextEdit;
+
+class LazyDocumentLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    explicit LazyDocumentLayout(QTextDocument *document);
+    ~LazyDocumentLayout() override;
+
+    // Whether this layout can take the document: no frame but the root
+    // frame, no list.
+    static bool canLayOut(const QTextDocument *document);
+
+    // The view whose top stays on the same text while heights above it
+    // change from estimated to exact.
+    void setAnchor(QScrollBar *verticalBar);
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // Whether every block is laid out exactly; layOutAll() makes it so.
+    bool isComplete() const;
+    void layOutAll();
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat &format) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    struct Geometry
+    {
+        int64_t left = 0, right = 0;      // the flow's x range, 1/64 pixel
+        int64_t top = 0, bottom = 0;      // the root frame's margins above and below
+        int64_t contentWidth = 0;         // the page's width less the margins
+        qreal scale = 1;                  // paint device's dots per inch over the default
+    };
+
+    // What laying out a block needs beyond its text and formats.
+    struct BlockParams
+    {
+        QTextBlockFormat format;
+        QTextOption option;
+        int64_t flowLeft = 0, left = 0, right = 0, textIndent = 0, totalRight = 0;
+        bool rightToLeft = false;
+        qreal scaling = 1;
+    };
+    struct LineStats
+    {
+        int64_t lines = 0, lineHeight = 0, chars = 0, textWidth = 0;
+    };
+
+    BlockParams paramsFor(const QTextBlock &block) const;
+    static int64_t breakLines(QTextLayout *layout, BlockParams params, int64_t *width, LineStats *stats);
+    void ensureCurrent() const;
+    int knownBlocks() const;
+    void reset() const;
+    void spliceChange(int from, int charsAdded) const;
+    Geometry measureGeometry() const;
+    int64_t layOutBlock(const QTextBlock &block, int64_t *width) const;
+    int64_t gapAfter(const QTextBlock &block) const;
+    int64_t estimate(const QTextBlock &block) const;
+    void makeExact(int index, const QTextBlock &block) const;
+    void setAdvance(int index, int64_t advance) const;
+    int64_t blockTop(int index) const;
+    int indexAtY(int64_t y) const;
+    int exactIndexAtY(int64_t y) const;
+    QTextBlock placedBlock(int index) const;
+    void recomputeWidest() const;
+    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
+    int hitTestBlock(const QTextBlock &block, QPointF point, int *position, QTextLayout **hitLayout,
+                     Qt::HitTestAccuracy accuracy) const;
+    bool refineSlice(qint64 budgetNs);
+    struct MeasureJob
+    {
+        int index = 0;
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        BlockParams params;
+    };
+    struct Measured
+    {
+        int index;
+        int64_t height, width;
+    };
+    void applyMeasured(quint64 generation, const std::vector<Measured> &results);
+    void captureAnchor();
+    void reportAndRestoreAnchor();
+    void scheduleWork() const;
+    void handBackToQt() const;
+    int64_t totalHeight() const;
+
+    // Fenwick tree over the blocks' advances (height plus the gap below).
+    void rebuildTree() const;
+    void treeAdd(int index, int64_t delta) const;
+    int64_t prefix(int count) const;
+
+    mutable std::vector<int64_t> tree_;
+    mutable std::vector<int64_t> advance_;  // height + gap, 1/64 pixel
+    mutable std::vector<int64_t> gap_;      // margin below the block
+    mutable std::vector<int64_t> width_;    // widest line of an exact block with its right margin
+    mutable std::vector<uint8_t> exact_;
+    mutable int64_t widest_ = 0;
+    mutable Geometry geometry_;
+    mutable bool pageNull_ = true;
+    mutable bool needsReset_ = true;
+    mutable LineStats stats_; // of the lines laid out, for estimates
+    mutable int nextDispatch_ = 0;    // where handing blocks to the measuring threads goes on
+    mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks
+    int inFlight_ = 0;                // batches out with the measuring threads
+    QThreadPool pool_;
+    bool measureApart_ = true;        // whether blocks are measured on the pool's threads
+    mutable int inexactCount_ = 0;
+    mutable bool sizeReportPending_ = false;
+    mutable QSizeF reportedSize_;
+    QElapsedTimer sinceReport_;
+    mutable QBasicTimer workTimer_;
+    mutable bool handingBack_ = false;
+    QPointer<QScrollBar> anchor_;
+    int anchorIndex_ = -1;      // the block at the view's top
+    int64_t anchorOffset_ = 0;  // where in it the top is
+    int anchorValue_ = INT_MIN; // the scroll bar's value the anchor was taken at
+    QTextDocument *imageSource_ = nullptr; // owns the image handler Qt's layout uses
+};
+
+// Gives the document of `view` the lazy layout, unless it is switched off or
+// the document holds what it cannot lay out. Call whenever a document is set.
+void useLazyLayout(QTextDocument *document, QTextEdit *view);
+// On by default; benchmarks switch it off to measure Qt's own layout.
+void setLazyLayoutEnabled(bool enabled);
+bool lazyLayoutEnabled();
+// Whether layouts made from now on measure estimated blocks on threads of
+// their own; off by default.
+void setLazyLayoutThreads(bool enabled);

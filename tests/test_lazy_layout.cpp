@@ -1,0 +1,486 @@
+// The lazy document layout draws, measures and hits what Qt's own layout
+// does: small documents of varied formats are built twice, one laid out by
+// each, and compared pixel for pixel, block by block and point by point;
+// edits at the start, middle and end keep them equal; the view stays on its
+// text while estimated heights above it become exact; documents with frames
+// go back to Qt's layout.
+#include "LazyDocumentLayout.h"
+#include "RichTextBox.h"
+#include "rtf/RtfFormats.h"
+#include "TestSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Builder = std::function<void(QTextCursor &)>;
+
+constexpr qreal kPageWidth = 360;
+
+QTextCharFormat sized(qreal points, const QColor &colour = Qt::black)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    format.setForeground(colour);
+    return format;
+}
+
+QTextBlockFormat aligned(Qt::Alignment alignment)
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    return format;
+}
+
+// A document laid out by Qt's layout, or by the lazy one.
+std::unique_ptr<QTextDocument> makeDocument(const Builder &build, bool lazy, qreal width = kPageWidth)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    QImage picture(30, 18, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture")), picture);
+    if (lazy)
+        document->setDocumentLayout(new LazyDocumentLayout(document.get()));
+    QTextCursor cursor(document.get());
+    build(cursor);
+    document->setPageSize(QSizeF(width, -1));
+    return document;
+}
+
+void finishLayout(QTextDocument *document)
+{
+    if (auto *lazy = qobject_cast<LazyDocumentLayout *>(document->documentLayout()))
+        lazy->layOutAll();
+    else
+        document->documentLayout()->documentSize(); // Qt lays out to the end
+}
+
+QImage render(QTextDocument *document, int cursorPosition = -1, int selectFrom = -1, int selectTo = -1)
+{
+    finishLayout(document);
+    const QSizeF size = document->documentLayout()->documentSize();
+    QImage image(qCeil(size.width()) + 20, qCeil(size.height()) + 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), image.size());
+    context.cursorPosition = cursorPosition;
+    if (selectFrom >= 0) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(selectFrom);
+        selection.cursor.setPosition(selectTo, QTextCursor::KeepAnchor);
+        selection.format.setBackground(Qt::darkBlue);
+        selection.format.setForeground(Qt::white);
+        context.selections.append(selection);
+    }
+    document->documentLayout()->draw(&painter, context);
+    return image;
+}
+
+// Everything a view asks of a layout, compared between the two documents.
+// The lazy layout's heights come first from its measuring threads: the size
+// and, from the bottom up, each block's place rest on them; asking for a
+// block lays it out here, and the size must not move.
+void compareLayouts(QTextDocument *qt, QTextDocument *lazy)
+{
+    finishLayout(qt);
+    finishLayout(lazy);
+    QCOMPARE(lazy->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
+    QCOMPARE(lazy->blockCount(), qt->blockCount());
+    for (QTextBlock a = qt->lastBlock(), b = lazy->lastBlock(); a.isValid(); a = a.previous(), b = b.previous())
+        QCOMPARE(lazy->documentLayout()->blockBoundingRect(b), qt->documentLayout()->blockBoundingRect(a));
+    for (QTextBlock a = qt->begin(), b = lazy->begin(); a.isValid(); a = a.next(), b = b.next()) {
+        QCOMPARE(b.layout()->lineCount(), a.layout()->lineCount());
+        for (int i = 0; i < a.layout()->lineCount(); ++i) {
+            QCOMPARE(b.layout()->lineAt(i).textStart(), a.layout()->lineAt(i).textStart());
+            QCOMPARE(b.layout()->lineAt(i).naturalTextRect(), a.layout()->lineAt(i).naturalTextRect());
+        }
+    }
+    QCOMPARE(lazy->documentLayout()->documentSize(), qt->documentLayout()->documentSize());
+    const QSizeF size = qt->documentLayout()->documentSize();
+    for (qreal y = -5; y < size.height() + 10; y += 3.5) {
+        for (qreal x = -5; x < size.width() + 10; x += 7.25) {
+            for (const Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit}) {
+                const int expected = qt->documentLayout()->hitTest(QPointF(x, y), accuracy);
+                const int actual = lazy->documentLayout()->hitTest(QPointF(x, y), accuracy);
+                if (actual != expected)
+                    QFAIL(qPrintable(QStringLiteral("hit test at %1,%2: %3, Qt's layout says %4")
+                                         .arg(x).arg(y).arg(actual).arg(expected)));
+            }
+        }
+    }
+    const int characters = qt->characterCount();
+    const QImage qtImage = render(qt, characters / 2, characters / 4, characters / 3);
+    const QImage lazyImage = render(lazy, characters / 2, characters / 4, characters / 3);
+    QCOMPARE(lazyImage.size(), qtImage.size());
+    QVERIFY2(lazyImage == qtImage, "the drawings differ");
+}
+
+QString words(int count, int seed)
+{
+    static const char *const vocabulary[] = {"lorem", "ipsum", "dolor", "sit", "amet", "elit", "sed", "do",
+                                              "eiusmod", "tempor", "labore", "magna", "aliqua", "veniam"};
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += QLatin1Char(' ');
+        text += QLatin1String(vocabulary[(i * 7 + seed * 3) % 14]);
+    }
+    return text;
+}
+
+void addHidden(QTextCursor &cursor, const QString &hidden)
+{
+    QTextCharFormat format = cursor.charFormat();
+    format.setObjectType(rtf::kHiddenTextObject);
+    format.setProperty(rtf::HiddenText, hidden);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+} // namespace
+
+class TestLazyLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsAndMeasuresAsQt_data();
+    void drawsAndMeasuresAsQt();
+    void editsKeepItEqual_data();
+    void editsKeepItEqual();
+    void viewStaysOnItsText();
+    void boxTakesItAndFramesGoBackToQt();
+    void firstLinesAreExactBeforeTheRest();
+};
+
+void TestLazyLayout::drawsAndMeasuresAsQt_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("sizes and colours") << Builder([](QTextCursor &c) {
+        for (int i = 0; i < 12; ++i) {
+            c.insertText(words(6 + i * 3, i), sized(8 + i * 2.5, i % 2 ? Qt::red : Qt::blue));
+            c.insertText(words(4, i + 1), sized(14));
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("alignments") << Builder([](QTextCursor &c) {
+        const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+        for (int i = 0; i < 8; ++i) {
+            c.setBlockFormat(aligned(alignments[i % 4]));
+            c.insertText(words(20 + i * 5, i), sized(12));
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("indents and margins") << Builder([](QTextCursor &c) {
+        for (int i = 0; i < 8; ++i) {
+            QTextBlockFormat format;
+            format.setLeftMargin(i * 9);
+            format.setRightMargin(30 - i * 3);
+            format.setTextIndent(i % 2 ? 25 : -12);
+            format.setIndent(i % 3);
+            format.setTopMargin(i * 2.5);
+            format.setBottomMargin(7 - i);
+            c.setBlockFormat(format);
+            c.insertText(words(25, i), sized(11));
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("line spacing") << Builder([](QTextCursor &c) {
+        const int types[] = {QTextBlockFormat::ProportionalHeight, QTextBlockFormat::FixedHeight,
+                             QTextBlockFormat::MinimumHeight, QTextBlockFormat::LineDistanceHeight,
+                             QTextBlockFormat::SingleHeight};
+        const qreal heights[] = {150, 14, 30, 6, 0};
+        for (int i = 0; i < 10; ++i) {
+            QTextBlockFormat format;
+            format.setLineHeight(heights[i % 5] * (i < 5 ? 1 : 0.7), types[i % 5]);
+            c.setBlockFormat(format);
+            c.insertText(words(30, i), sized(10 + i));
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("tabs") << Builder([](QTextCursor &c) {
+        QTextBlockFormat format;
+        format.setTabPositions({QTextOption::Tab(60, QTextOption::LeftTab), QTextOption::Tab(180, QTextOption::RightTab),
+                                QTextOption::Tab(260, QTextOption::CenterTab),
+                                QTextOption::Tab(320, QTextOption::DelimiterTab, QLatin1Char('.'))});
+        c.setBlockFormat(format);
+        for (int i = 0; i < 5; ++i) {
+            c.insertText(QStringLiteral("a\tbe\tcee\t12.5\tend %1").arg(i), sized(11));
+            c.insertBlock();
+        }
+        c.setBlockFormat(QTextBlockFormat());
+        c.insertText(QStringLiteral("\tdefault\ttabs\there"), sized(11));
+    });
+    QTest::newRow("backgrounds") << Builder([](QTextCursor &c) {
+        for (int i = 0; i < 6; ++i) {
+            QTextBlockFormat format;
+            if (i % 2)
+                format.setBackground(QColor(255, 240, 200));
+            c.setBlockFormat(format);
+            QTextCharFormat text = sized(12);
+            if (i % 3 == 0)
+                text.setBackground(Qt::yellow);
+            text.setFontUnderline(i == 2);
+            text.setFontWeight(i == 4 ? QFont::Bold : QFont::Normal);
+            c.insertText(words(15, i), text);
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("pictures and hidden text") << Builder([](QTextCursor &c) {
+        for (int i = 0; i < 5; ++i) {
+            c.insertText(words(5, i), sized(12));
+            QTextImageFormat image;
+            image.setName(QStringLiteral("picture"));
+            image.setWidth(20 + i * 15);
+            image.setHeight(10 + i * 8);
+            if (i == 3)
+                image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            c.insertImage(image);
+            c.insertText(words(4, i + 2), sized(12));
+            addHidden(c, QStringLiteral("hidden words"));
+            c.insertText(words(6, i + 3), sized(12));
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("long unbreakable word") << Builder([](QTextCursor &c) {
+        c.insertText(words(8, 1), sized(12));
+        c.insertBlock();
+        c.insertText(QStringLiteral("short ") + QString(90, QLatin1Char('m')) + QStringLiteral(" after"), sized(13));
+        c.insertBlock(aligned(Qt::AlignRight));
+        c.insertText(QString(60, QLatin1Char('w')), sized(12));
+        c.insertBlock();
+        c.insertText(words(10, 2), sized(12));
+    });
+    QTest::newRow("right to left") << Builder([](QTextCursor &c) {
+        const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D4 \u05D8\u05E7\u05E1\u05D8 ");
+        for (int i = 0; i < 6; ++i) {
+            QTextBlockFormat format;
+            format.setLayoutDirection(i % 2 ? Qt::RightToLeft : Qt::LayoutDirectionAuto);
+            format.setTextIndent(20);
+            format.setLeftMargin(i * 5);
+            format.setAlignment(i % 3 == 2 ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignLeft);
+            c.setBlockFormat(format);
+            for (int k = 0; k < 4 + i; ++k)
+                c.insertText(hebrew, sized(12));
+            c.insertText(words(3, i), sized(12));
+            c.insertBlock();
+        }
+    });
+    QTest::newRow("glyph codes and breaks") << Builder([](QTextCursor &c) {
+        QString text;
+        for (int code = 32; code < 256; ++code)
+            text += QChar(code);
+        c.insertText(text, sized(12));
+        c.insertText(QString(QChar::LineSeparator) + words(12, 3), sized(12));
+        c.insertBlock();
+        c.insertBlock(); // an empty paragraph
+        c.insertText(QStringLiteral("   spaces   at   both   ends   "), sized(15));
+    });
+    QTest::newRow("empty document") << Builder([](QTextCursor &) {});
+}
+
+void TestLazyLayout::drawsAndMeasuresAsQt()
+{
+    QFETCH(Builder, build);
+    // Heights measured here, and on threads of their own.
+    for (const bool threads : {false, true}) {
+        setLazyLayoutThreads(threads);
+        const auto qt = makeDocument(build, false);
+        const auto lazy = makeDocument(build, true);
+        setLazyLayoutThreads(false);
+        QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
+        compareLayouts(qt.get(), lazy.get());
+        // And again at another width, as when the window is resized.
+        qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+        lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+        compareLayouts(qt.get(), lazy.get());
+    }
+}
+
+void TestLazyLayout::editsKeepItEqual_data()
+{
+    QTest::addColumn<int>("where"); // 0 start, 1 middle, 2 end
+    QTest::addColumn<int>("kind");  // 0 a letter, 1 a paragraph break, 2 a deletion across paragraphs, 3 a format
+    for (int where = 0; where < 3; ++where) {
+        for (int kind = 0; kind < 4; ++kind) {
+            const char *places[] = {"start", "middle", "end"};
+            const char *kinds[] = {"letter", "break", "deletion", "format"};
+            QTest::addRow("%s %s", kinds[kind], places[where]) << where << kind;
+        }
+    }
+}
+
+void TestLazyLayout::editsKeepItEqual()
+{
+    QFETCH(int, where);
+    QFETCH(int, kind);
+    const Builder build = [](QTextCursor &c) {
+        for (int i = 0; i < 40; ++i) {
+            QTextBlockFormat format;
+            format.setBottomMargin(i % 4);
+            format.setTopMargin(i % 3);
+            c.setBlockFormat(format);
+            c.insertText(words(5 + (i * 13) % 40, i), sized(9 + i % 9));
+            if (i < 39)
+                c.insertBlock();
+        }
+    };
+    setLazyLayoutThreads(QTest::currentDataTag()[0] == 'l'); // some rows measure on threads
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    setLazyLayoutThreads(false);
+    finishLayout(qt.get());
+    finishLayout(lazy.get());
+    for (QTextDocument *document : {qt.get(), lazy.get()}) {
+        const int length = document->characterCount() - 1;
+        const int at = where == 0 ? 0 : where == 1 ? length / 2 : length;
+        QTextCursor cursor(document);
+        cursor.setPosition(at);
+        switch (kind) {
+        case 0:
+            cursor.insertText(QStringLiteral("W"), sized(30));
+            break;
+        case 1:
+            cursor.insertBlock();
+            break;
+        case 2:
+            cursor.setPosition(std::max(0, at - 300));
+            cursor.setPosition(std::min(length, std::max(0, at - 300) + 300), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            break;
+        default: {
+            cursor.setPosition(std::max(0, at - 200));
+            cursor.setPosition(std::min(length, std::max(0, at - 200) + 200), QTextCursor::KeepAnchor);
+            QTextBlockFormat block;
+            block.setTopMargin(12);
+            block.setAlignment(Qt::AlignRight);
+            cursor.mergeBlockFormat(block);
+            cursor.mergeCharFormat(sized(20));
+            break;
+        }
+        }
+        // What a view asks right after the edit: the caret's block.
+        document->documentLayout()->blockBoundingRect(cursor.block());
+    }
+    compareLayouts(qt.get(), lazy.get());
+}
+
+void TestLazyLayout::viewStaysOnItsText()
+{
+    RichTextBox box;
+    box.resize(500, 400);
+    box.show();
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    // Paragraphs whose heights the estimates miss: short ones in large type,
+    // long ones in small type.
+    // Filled with a null page, as a load fills a document: nothing is laid
+    // out until the page comes back.
+    const QSizeF page = box.document()->pageSize();
+    box.document()->setPageSize(QSizeF(0, 0));
+    QTextCursor cursor(box.document());
+    for (int i = 0; i < 3000; ++i) {
+        cursor.insertText(words(i % 2 ? 90 : 2, i), sized(i % 2 ? 7 : 26));
+        cursor.insertBlock();
+    }
+    box.document()->setPageSize(page);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout());
+    QVERIFY(layout);
+    QVERIFY(!layout->isComplete());
+    const QTextBlock anchor = box.document()->findBlockByNumber(2200);
+    const qreal estimatedTop = layout->blockBoundingRect(anchor).top();
+    QScrollBar *bar = box.verticalScrollBar();
+    bar->setValue(qRound(estimatedTop) + 3);
+    QCOMPARE(bar->value(), qRound(estimatedTop) + 3);
+    QElapsedTimer clock;
+    clock.start();
+    while (!layout->isComplete() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    QVERIFY(layout->isComplete());
+    const qreal exactTop = layout->blockBoundingRect(anchor).top();
+    QVERIFY2(qAbs(exactTop - estimatedTop) > 50, "the estimate was right: the test shows nothing");
+    QVERIFY2(qAbs(bar->value() - (exactTop + 3)) <= 1,
+             qPrintable(QStringLiteral("view at %1, its text at %2").arg(bar->value()).arg(exactTop + 3)));
+    // Hit testing at the view's top finds the anchored paragraph.
+    const int hit = layout->hitTest(QPointF(20, bar->value() + 1), Qt::FuzzyHit);
+    QCOMPARE(box.document()->findBlock(hit).blockNumber(), 2200);
+}
+
+void TestLazyLayout::boxTakesItAndFramesGoBackToQt()
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.show();
+    box.setText(QStringLiteral("one two three"));
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertTable(2, 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QVERIFY(box.document()->documentLayout()->documentSize().height() > 0);
+
+    // A file loaded into the box gets it too, with the box's view to anchor.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loaded.TLO"));
+    writeFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 one\\par two\\par three}");
+    QVERIFY(box.LoadFile(path));
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QCOMPARE(box.Text(), QStringLiteral("one\ntwo\nthree"));
+    QVERIFY(box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock()).top() > 0);
+
+    // A document with a table from the start is never taken.
+    QTextDocument withTable;
+    QTextCursor(&withTable).insertTable(1, 1);
+    useLazyLayout(&withTable, nullptr);
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(withTable.documentLayout()));
+    // Nor is any while the switch is off.
+    setLazyLayoutEnabled(false);
+    QTextDocument plain;
+    useLazyLayout(&plain, nullptr);
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(plain.documentLayout()));
+    setLazyLayoutEnabled(true);
+}
+
+void TestLazyLayout::firstLinesAreExactBeforeTheRest()
+{
+    // The caret at the end of a long document is placed without laying out
+    // what lies between; the top of the document is drawn as Qt draws it.
+    const Builder build = [](QTextCursor &c) {
+        for (int i = 0; i < 5000; ++i) {
+            c.insertText(words(10 + i % 30, i), sized(10 + i % 5));
+            c.insertBlock();
+        }
+    };
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(lazy->documentLayout());
+    const QTextBlock last = lazy->lastBlock();
+    QVERIFY(layout->blockBoundingRect(last).isValid());
+    QVERIFY(!layout->isComplete());
+    const QRectF top(0, 0, kPageWidth, 200);
+    QImage qtImage(int(kPageWidth), 200, QImage::Format_ARGB32), lazyImage = qtImage;
+    for (auto [document, image] : {std::pair{qt.get(), &qtImage}, std::pair{lazy.get(), &lazyImage}}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = top;
+        document->documentLayout()->draw(&painter, context);
+    }
+    QVERIFY(!layout->isComplete());
+    QVERIFY(lazyImage == qtImage);
+}
+
+QTEST_MAIN(TestLazyLayout)
+#include "test_lazy_layout.moc"
