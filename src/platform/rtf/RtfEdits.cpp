@@ -103,6 +103,11 @@ void EditApplier::take(EditBatch &batch)
 void EditApplier::addHidden(QTextCharFormat format, QStringView text)
 {
     format.setObjectType(kHiddenTextObject);
+    // A save keeps sizes in half points: two stretches whose sizes differ by
+    // less (a base size of 15.75 beside \fs32) are one stretch once saved,
+    // so they are one already.
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        format.setFontPointSize(qRound(format.fontPointSize() * 2) / 2.0);
     if (hiddenPending_ && format != hiddenFormat_)
         flushHidden();
     if (!hiddenPending_) {

@@ -219,6 +219,7 @@ private:
     int overflowDepth_ = 0;
     int overflowSkipFrom_ = 0; // the overflow depth of a skipped group past the bound; 0: none
     QByteArray heldText_;
+    bool documentOpened_ = false; // the first group has begun
     bool ignorable_ = false; // \* seen: the next control word names a destination
     int fallbackLeft_ = 0;   // characters still to skip after \uN
 
@@ -276,6 +277,7 @@ void Reader::run()
         switch (token.type) {
         case Token::GroupStart:
             releaseHeldText();
+            documentOpened_ = true;
             pushGroup();
             break;
         case Token::GroupEnd:
@@ -283,7 +285,8 @@ void Reader::run()
             break;
         case Token::Text:
             if (outsideDocument()) {
-                heldText_ += token.text;
+                if (documentOpened_) // before the document's group: a byte-order mark, blanks
+                    heldText_ += token.text;
                 break;
             }
             if (wasIgnorable)
@@ -305,7 +308,8 @@ void Reader::run()
         case Token::HexByte: {
             const char byte = char(token.byte);
             if (outsideDocument()) {
-                heldText_ += byte;
+                if (documentOpened_)
+                    heldText_ += byte;
                 break;
             }
             if (destination() == Destination::Text) {
