@@ -33,6 +33,7 @@ public:
     void setDocumentCodepage(int codepage) { documentCodepage_ = codepage; }
     int documentCodepage() const { return documentCodepage_; }
     void setDefaultFont(int number) { defaultFont_ = number; }
+    int defaultFont() const { return defaultFont_; }
     // Text whose font is neither in the table nor the default one shows in
     // the reader's base font, whose bytes are glyph codes or not.
     void setBaseIsGlyphFont(bool glyphs) { baseIsGlyphFont_ = glyphs; }
