@@ -3,6 +3,7 @@
 #include "ConvertCommand.h"
 #include "SaveFileCommit.h"
 
+#include "DocumentNotes.h"
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
 
@@ -139,8 +140,10 @@ bool writeText(const RichTextBox &box, const QString &target, QString *error)
         *error = file.errorString();
         return false;
     }
-    // Hidden text and pictures stand in the document as object characters.
-    const QByteArray utf8 = box.Text().remove(QChar::ObjectReplacementCharacter).toUtf8();
+    // Hidden text, pictures and notes stand in the document as object
+    // characters; the notes' text follows the body.
+    const QByteArray utf8 =
+        (box.Text().remove(QChar::ObjectReplacementCharacter) + notesAfterBody(*box.document())).toUtf8();
     if (file.write(utf8) != utf8.size() || !commitWhole(file)) {
         *error = file.errorString();
         return false;

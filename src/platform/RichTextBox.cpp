@@ -1,5 +1,7 @@
 #include "RichTextBox.h"
 
+#include "NoteToolTips.h"
+
 #include "Alignment.h"
 #include "BusyCursor.h"
 #include "rtf/Rtf.h"
@@ -76,6 +78,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     baseFont_ = QGuiApplication::font();
     setFont(baseFont_);
     document()->setDefaultFont(baseFont_);
+    installNoteToolTips(this);
 }
 
 QString RichTextBox::Text() const

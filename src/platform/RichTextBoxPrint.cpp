@@ -1,6 +1,7 @@
 #include "RichTextBox.h"
 
 #include "DocumentPrinter.h"
+#include "rtf/RtfFormats.h"
 
 #include <QPrinter>
 #include <QTextBlock>
@@ -22,6 +23,7 @@ void RichTextBox::SelPrint(QPrinter *printer) const
     }
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
+    part.setProperty(rtf::kPagePartsProperty, document()->property(rtf::kPagePartsProperty));
     QTextCursor cursor(&part);
     cursor.insertFragment(QTextDocumentFragment(selection));
     // A fragment carries the format of every paragraph but its first, which

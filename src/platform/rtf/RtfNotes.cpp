@@ -88,6 +88,57 @@ void appendToken(QByteArray &out, const Token &token)
     }
 }
 
+QString nameText(QByteArrayView rtf)
+{
+    QString text;
+    Tokenizer tokens(rtf);
+    int fallback = 0;
+    const auto add = [&](char16_t c) {
+        if (fallback > 0)
+            --fallback;
+        else
+            text += QChar(c);
+    };
+    for (Token token = tokens.next(); token.type != Token::End; token = tokens.next()) {
+        if (token.type == Token::Text) {
+            for (const char c : token.text)
+                add(uchar(c));
+        } else if (token.type == Token::HexByte) {
+            add(token.byte);
+        } else if (token.type == Token::ControlWord && token.text == "u" && token.hasParameter) {
+            fallback = 0;
+            add(char16_t(token.parameter));
+            fallback = 1;
+        } else if (token.type == Token::ControlSymbol
+                   && (token.symbol == '\\' || token.symbol == '{' || token.symbol == '}')) {
+            add(uchar(token.symbol));
+        }
+    }
+    return text;
+}
+
+QByteArray nameRtf(QStringView text)
+{
+    static const char digits[] = "0123456789abcdef";
+    QByteArray rtf;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == '\\' || c == '{' || c == '}') {
+            rtf += '\\';
+            rtf += char(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            rtf += char(c);
+        } else if (c <= 0xFF) {
+            rtf += "\\'";
+            rtf += digits[c >> 4];
+            rtf += digits[c & 15];
+        } else if (c != kPageNumberCharacter) {
+            rtf += "\\u" + QByteArray::number(int(qint16(c))) + '?';
+        }
+    }
+    return rtf;
+}
+
 void KeptCapture::begin(int kind)
 {
     kind_ = kind;

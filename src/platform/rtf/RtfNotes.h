@@ -77,6 +77,13 @@ private:
     size_t pageResultDepth_ = 0; // the depth of a PAGE field's result being replaced; 0: none
 };
 
+// The text a name's RTF (a bookmark's, an annotation author's) stands for:
+// its characters and bytes (each as the character of its code), nothing
+// of its groups and control words.
+QString nameText(QByteArrayView rtf);
+// That text as RTF again, which nameText reads back the same.
+QByteArray nameRtf(QStringView text);
+
 // Appends a token as RTF; \bin and its data are left out.
 void appendToken(QByteArray &out, const Token &token);
 

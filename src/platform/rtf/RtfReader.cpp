@@ -753,10 +753,11 @@ void Reader::finishKept()
 {
     KeptPart part{capture_.kind(), capture_.finish(), {}, {}};
     switch (part.kind) {
-    case AnnotationId: annotationId_ = std::move(part.rtf); return;
-    case AnnotationAuthor: annotationAuthor_ = std::move(part.rtf); return;
+    // Names are kept as text, which other writers may have formatted.
+    case AnnotationId: annotationId_ = nameRtf(nameText(part.rtf)); return;
+    case AnnotationAuthor: annotationAuthor_ = nameRtf(nameText(part.rtf)); return;
     case BookmarkStart:
-    case BookmarkEnd: break;
+    case BookmarkEnd: part.rtf = nameRtf(nameText(part.rtf)); break;
     default: {
         // The group read as a document of its own, with this file's tables.
         QByteArray document = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(fonts_.documentCodepage());
