@@ -46,7 +46,7 @@ std::unique_ptr<QTextDocument> PageHeaderFooter::laidOut(const QByteArray &rtf, 
     document->setDefaultFont(font_);
     QTextCursor cursor(document.get());
     rtf::readRtf(cursor, rtf, QTextCharFormat(), rtf::ReadMode::OneThread);
-    const QString field(QChar(rtf::kPageNumberCharacter));
+    const QString field{QChar(rtf::kPageNumberCharacter)};
     for (QTextCursor found = document->find(field); !found.isNull(); found = document->find(field, found))
         found.insertText(QString::number(number));
     document->documentLayout()->setPaintDevice(device_);
