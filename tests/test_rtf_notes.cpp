@@ -140,6 +140,27 @@ private slots:
         QVERIFY(!target.property(rtf::kPagePartsProperty).isValid());
     }
 
+    void openAndSaveKeepThem()
+    {
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("letter.rtf"));
+        const QString output = dir.filePath(QStringLiteral("saved.TLO"));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kLetter);
+        file.close();
+        RichTextBox box;
+        QString error;
+        QVERIFY2(box.LoadFile(input, &error), qPrintable(error));
+        QVERIFY2(box.SaveFile(output, &error), qPrintable(error));
+        QFile saved(output);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray rtf = saved.readAll();
+        for (const char *part : {"{\\header", "{\\footer", "{\\footnote", "\\ftnalt", "{\\*\\annotation",
+                                 "{\\*\\bkmkstart here}"})
+            QVERIFY2(rtf.contains(part), part);
+    }
+
     void textConversionListsTheNotesAfterTheBody()
     {
         QTextDocument document;

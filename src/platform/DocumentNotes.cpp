@@ -4,6 +4,7 @@
 #include "rtf/RtfNotes.h"
 #include "rtf/RtfReader.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -56,13 +57,23 @@ bool noteOfFormat(const QTextFormat &format, DocumentNote *note)
 
 QList<DocumentNote> documentNotes(const QTextDocument &document)
 {
+    // The formats are few and the fragments many: a document with no note
+    // format is done without a walk through its text.
+    QSet<int> noteFormats;
+    const QList<QTextFormat> formats = document.allFormats();
+    DocumentNote note;
+    for (int i = 0; i < formats.size(); ++i) {
+        if (noteOfFormat(formats[i], &note))
+            noteFormats.insert(i);
+    }
     QList<DocumentNote> notes;
+    if (noteFormats.isEmpty())
+        return notes;
     int number = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            DocumentNote note;
-            if (!noteOfFormat(fragment.charFormat(), &note))
+            if (!noteFormats.contains(fragment.charFormatIndex()) || !noteOfFormat(fragment.charFormat(), &note))
                 continue;
             const QString text = fragment.text();
             for (int i = 0; i < text.size(); ++i) {
