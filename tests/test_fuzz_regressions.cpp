@@ -2,6 +2,9 @@
 // must now load, be written and load again to the same document.
 #include "TestSupport.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfReader.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +57,25 @@ private slots:
         rtf::insertRtf(rereadCursor, written, base);
         QCOMPARE(reread.toRawText(), document.toRawText());
         QCOMPARE(rtf::writeRtf(reread), written);
+
+        // Open streams the file through a window, on one thread or two: it
+        // must give the very document the whole read gives, whatever the
+        // window's size and wherever its edges fall.
+        if (!rtf::isRtf(input))
+            return;
+        for (const rtf::ReadMode mode : {rtf::ReadMode::OneThread, rtf::ReadMode::TwoThreads}) {
+            for (qsizetype chunk = 1; chunk <= 11; ++chunk) {
+                QBuffer buffer;
+                buffer.setData(input);
+                QVERIFY(buffer.open(QIODevice::ReadOnly));
+                QTextDocument streamed;
+                QTextCursor streamedCursor(&streamed);
+                const rtf::StreamWindow window{qsizetype(4 + chunk % 5), chunk};
+                rtf::readRtf(streamedCursor, buffer, base, mode, window);
+                QCOMPARE(streamed.toRawText(), document.toRawText());
+                QCOMPARE(rtf::writeRtf(streamed), written);
+            }
+        }
     }
 };
 

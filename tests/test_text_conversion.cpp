@@ -3,6 +3,7 @@
 // gives (hidden text and pictures left out), and see the glyph font on the
 // same characters as that document: on every file of the shared corpus,
 // the test data, the fuzzer's regressions and generated documents.
+#include "DocumentNotes.h"
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "TextConversion.h"
@@ -121,8 +122,8 @@ QList<Input> inputs()
     return list;
 }
 
-// What the document path gave: the text of a document window that opened
-// the file, without its object characters.
+// What the document path gives: the text of a document window that opened
+// the file, without its object characters, followed by its notes.
 QByteArray documentPathText(const QString &path, GlyphText *glyphText)
 {
     RichTextBox box;
@@ -131,7 +132,7 @@ QByteArray documentPathText(const QString &path, GlyphText *glyphText)
     if (!box.LoadFile(path))
         return "(unreadable)";
     *glyphText = glyphTextOf(*box.document());
-    return box.Text().remove(QChar::ObjectReplacementCharacter).toUtf8();
+    return (box.Text().remove(QChar::ObjectReplacementCharacter) + notesAfterBody(*box.document())).toUtf8();
 }
 
 QString describe(const GlyphText &text)

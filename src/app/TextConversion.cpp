@@ -1,5 +1,6 @@
 #include "TextConversion.h"
 
+#include "DocumentNotes.h"
 #include "RegularFileOpen.h"
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
@@ -29,10 +30,12 @@ public:
             write(false);
     }
     void paragraphEnd() override { pending_ += QLatin1Char('\n'); }
+    void note(const QByteArray &noteRtf) override { notes_.append(noteRtf); }
 
     // True when every byte was written.
     bool finish()
     {
+        pending_ += notesAfterBody(notes_);
         write(true);
         return ok_;
     }
@@ -54,6 +57,7 @@ private:
 
     QIODevice *out_; // null: the text is only read, not kept
     QString pending_;
+    QList<QByteArray> notes_;
     bool ok_ = true;
 };
 

@@ -1,5 +1,7 @@
 #include "DocumentPrinter.h"
 
+#include "DocumentNotes.h"
+#include "PageHeaderFooter.h"
 #include "PageSetup.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,10 +18,13 @@ void printTextDocument(const QTextDocument &document, QPrinter *printer)
     // Lay a copy out at the printer's resolution, one page at a time.
     // QTextDocument::print would add page numbers that the document lacks.
     std::unique_ptr<QTextDocument> copy(document.clone());
+    appendNotesForPrinting(*copy);
     copy->documentLayout()->setPaintDevice(printer);
     copy->setDefaultFont(document.defaultFont());
     const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    copy->setPageSize(page.size());
+    const PageHeaderFooter headerFooter(document, printer, page.width());
+    const QSizeF body(page.width(), page.height() - headerFooter.headerHeight() - headerFooter.footerHeight());
+    copy->setPageSize(body);
     copy->setDocumentMargin(0);
 
     QPainter painter;
@@ -30,13 +35,14 @@ void printTextDocument(const QTextDocument &document, QPrinter *printer)
         if (i > 0)
             printer->newPage();
         painter.save();
-        const QRectF visible(0, i * page.height(), page.width(), page.height());
-        painter.translate(0, -visible.top());
+        const QRectF visible(0, i * body.height(), body.width(), body.height());
+        painter.translate(0, headerFooter.headerHeight() - visible.top());
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = visible;
         painter.setClipRect(visible);
         copy->documentLayout()->draw(&painter, context);
         painter.restore();
+        headerFooter.paint(painter, i + 1, QRectF(QPointF(0, 0), page.size()));
     }
     painter.end();
 }

@@ -1,5 +1,7 @@
 #include "RichTextBox.h"
 
+#include "NoteToolTips.h"
+
 #include "Alignment.h"
 #include "BusyCursor.h"
 #include "LazyDocumentLayout.h"
@@ -79,6 +81,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setFont(baseFont_);
     document()->setDefaultFont(baseFont_);
     useLazyLayout(document(), this);
+    installNoteToolTips(this);
 }
 
 QString RichTextBox::Text() const

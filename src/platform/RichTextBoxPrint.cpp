@@ -2,6 +2,7 @@
 
 #include "DocumentPrinter.h"
 #include "PageSetup.h"
+#include "rtf/RtfFormats.h"
 
 #include <QPrinter>
 #include <QTextBlock>
@@ -24,6 +25,7 @@ void RichTextBox::SelPrint(QPrinter *printer) const
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
     setPageSetup(part, pageSetupOf(*document()));
+    part.setProperty(rtf::kPagePartsProperty, document()->property(rtf::kPagePartsProperty));
     QTextCursor cursor(&part);
     cursor.insertFragment(QTextDocumentFragment(selection));
     // A fragment carries the format of every paragraph but its first, which

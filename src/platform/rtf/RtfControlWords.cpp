@@ -1,5 +1,7 @@
 #include "RtfControlWords.h"
 
+#include "RtfNotes.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -145,11 +147,15 @@ constexpr ControlWord kWords[] = {
     {"shppict", Kind::Destination, Action::Text},
     {"pict", Kind::Destination, Action::Picture},
     {"upr", Kind::Destination, Action::UnicodePair},
+    // Notes, annotations, bookmarks, headers and footers are kept whole
+    {"bkmkstart", Kind::Destination, Action::Kept, BookmarkStart},
+    {"bkmkend", Kind::Destination, Action::Kept, BookmarkEnd},
+    {"chftn", Kind::Flag, Action::NoteNumber},
     {"ud", Kind::Destination, Action::UnicodePart},
     // Destinations that hold no document text; \*-marked ones are skipped anyway
-    {"annotation", Kind::Destination, Action::Skip},
-    {"atnauthor", Kind::Destination, Action::Skip},
-    {"atnid", Kind::Destination, Action::Skip},
+    {"annotation", Kind::Destination, Action::Kept, Annotation},
+    {"atnauthor", Kind::Destination, Action::Kept, AnnotationAuthor},
+    {"atnid", Kind::Destination, Action::Kept, AnnotationId},
     {"author", Kind::Destination, Action::Skip},
     {"buptim", Kind::Destination, Action::Skip},
     {"comment", Kind::Destination, Action::Skip},
@@ -157,11 +163,11 @@ constexpr ControlWord kWords[] = {
     {"doccomm", Kind::Destination, Action::Skip},
     {"do", Kind::Destination, Action::Skip},
     {"fldinst", Kind::Destination, Action::Skip},
-    {"footer", Kind::Destination, Action::Skip},
-    {"footerf", Kind::Destination, Action::Skip},
-    {"footerl", Kind::Destination, Action::Skip},
-    {"footerr", Kind::Destination, Action::Skip},
-    {"footnote", Kind::Destination, Action::Skip},
+    {"footer", Kind::Destination, Action::Kept, Footer},
+    {"footerf", Kind::Destination, Action::Kept, FooterFirst},
+    {"footerl", Kind::Destination, Action::Kept, FooterLeft},
+    {"footerr", Kind::Destination, Action::Kept, FooterRight},
+    {"footnote", Kind::Destination, Action::Kept, Footnote},
     {"ftncn", Kind::Destination, Action::Skip},
     {"ftnsep", Kind::Destination, Action::Skip},
     {"ftnsepc", Kind::Destination, Action::Skip},
@@ -169,10 +175,10 @@ constexpr ControlWord kWords[] = {
     {"aftnsep", Kind::Destination, Action::Skip},
     {"aftnsepc", Kind::Destination, Action::Skip},
     {"generator", Kind::Destination, Action::Skip},
-    {"header", Kind::Destination, Action::Skip},
-    {"headerf", Kind::Destination, Action::Skip},
-    {"headerl", Kind::Destination, Action::Skip},
-    {"headerr", Kind::Destination, Action::Skip},
+    {"header", Kind::Destination, Action::Kept, Header},
+    {"headerf", Kind::Destination, Action::Kept, HeaderFirst},
+    {"headerl", Kind::Destination, Action::Kept, HeaderLeft},
+    {"headerr", Kind::Destination, Action::Kept, HeaderRight},
     {"info", Kind::Destination, Action::Skip},
     {"keywords", Kind::Destination, Action::Skip},
     {"listtable", Kind::Destination, Action::Skip},

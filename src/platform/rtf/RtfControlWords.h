@@ -91,6 +91,8 @@ enum class Action {
     PicturesOnly, // a destination of which only the pictures are read (\object, \result)
     UnicodePair,  // \upr: the ANSI part is dropped, its \ud part read
     UnicodePart,  // \ud
+    Kept,         // a destination kept whole; ControlWord::character: its KeptKind (RtfNotes.h)
+    NoteNumber,   // \chftn
 };
 
 // Underlines as RTF names them; the ones Qt draws otherwise are kept by name.

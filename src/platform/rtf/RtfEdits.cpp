@@ -1,6 +1,7 @@
 #include "RtfEdits.h"
 
 #include "RtfFormats.h"
+#include "RtfNotes.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,17 +39,38 @@ QUrl newPictureName()
     return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(next++));
 }
 
+void insertKept(QTextCursor &cursor, QTextCharFormat format, const KeptPart &part)
+{
+    format.setObjectType(kKeptObject);
+    format.setProperty(KeptKindProperty, part.kind);
+    format.setProperty(KeptRtf, part.rtf);
+    if (part.kind == Annotation) {
+        format.setProperty(AnnotationIdProperty, part.id);
+        format.setProperty(AnnotationAuthorProperty, part.author);
+    }
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+// A later header of a kind (of a later section) takes the earlier one's place.
+void keepPagePart(QTextDocument &document, const KeptPart &part)
+{
+    QVariantMap parts = document.property(kPagePartsProperty).toMap();
+    parts.insert(QLatin1String(pagePartWord(part.kind)), part.rtf);
+    document.setProperty(kPagePartsProperty, parts);
+}
+
 } // namespace
 
 EditApplier::EditApplier(QTextCursor &cursor)
-    : cursor_(cursor), hostBlockFormat_(cursor.blockFormat())
+    : cursor_(cursor), hostBlockFormat_(cursor.blockFormat()), takesPageParts_(cursor.document()->isEmpty())
 {
 }
 
 void EditApplier::take(EditBatch &batch)
 {
     for (const Edit &edit : batch.edits) {
-        if (edit.kind != Edit::Hidden && edit.kind != Edit::DefineFormat && edit.kind != Edit::DefineParagraph)
+        if (edit.kind != Edit::Hidden && edit.kind != Edit::DefineFormat && edit.kind != Edit::DefineParagraph
+            && edit.kind != Edit::PagePart)
             flushHidden();
         switch (edit.kind) {
         case Edit::DefineFormat:
@@ -89,6 +111,13 @@ void EditApplier::take(EditBatch &batch)
             cursor_.insertImage(image);
             break;
         }
+        case Edit::Kept:
+            insertKept(cursor_, formats_[size_t(edit.value)], batch.kept[size_t(edit.from)]);
+            break;
+        case Edit::PagePart:
+            if (takesPageParts_)
+                keepPagePart(*cursor_.document(), batch.kept[size_t(edit.from)]);
+            break;
         case Edit::HostFormat:
             cursor_.setBlockFormat(hostBlockFormat_);
             break;
@@ -103,6 +132,11 @@ void EditApplier::take(EditBatch &batch)
 void EditApplier::addHidden(QTextCharFormat format, QStringView text)
 {
     format.setObjectType(kHiddenTextObject);
+    // A save keeps sizes in half points: two stretches whose sizes differ by
+    // less (a base size of 15.75 beside \fs32) are one stretch once saved,
+    // so they are one already.
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        format.setFontPointSize(qRound(format.fontPointSize() * 2) / 2.0);
     if (hiddenPending_ && format != hiddenFormat_)
         flushHidden();
     if (!hiddenPending_) {

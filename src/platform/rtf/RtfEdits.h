@@ -27,6 +27,8 @@ struct Edit
         HostFormat,   // the paragraph at the cursor gets the one the insertion began in
         Hidden,       // the characters from..from+length of `text`, hidden, in format `value`
         Picture,      // picture `from` of `pictures`, in format `value`
+        Kept,         // kept object `from` of `kept`, in format `value`
+        PagePart,     // header or footer `from` of `kept`, for the document
     };
     Kind kind;
     int value;
@@ -42,6 +44,14 @@ struct Picture
     double height = 0;
 };
 
+// A note, annotation, bookmark end, header or footer (RtfNotes.h).
+struct KeptPart
+{
+    int kind;
+    QByteArray rtf;
+    QByteArray id, author; // an annotation's
+};
+
 struct EditBatch
 {
     QString text;
@@ -51,6 +61,7 @@ struct EditBatch
     std::vector<QTextCharFormat> formats;
     std::vector<QTextBlockFormat> paragraphs;
     std::vector<Picture> pictures;
+    std::vector<KeptPart> kept;
 
     void clear()
     {
@@ -59,6 +70,7 @@ struct EditBatch
         formats.clear();
         paragraphs.clear();
         pictures.clear();
+        kept.clear();
     }
     bool isEmpty() const { return edits.empty(); }
 };
@@ -89,6 +101,7 @@ private:
     QString hiddenText_;
     bool hiddenPending_ = false;
     QTextBlockFormat hostBlockFormat_;
+    const bool takesPageParts_; // the insertion fills an empty document
     std::vector<QTextCharFormat> formats_;
     std::vector<QTextBlockFormat> paragraphs_;
 };

@@ -12,13 +12,26 @@ namespace rtf {
 // back as hidden text.
 constexpr int kHiddenTextObject = QTextFormat::UserObject + 0x7101;
 
+// A note, an annotation or a bookmark's start or end: one zero-width object
+// character that keeps what the file said there (see RtfNotes.h).
+constexpr int kKeptObject = QTextFormat::UserObject + 0x7102;
+
 enum Property : int {
     HiddenText = QTextFormat::UserProperty + 0x7100, // QString
     // An underline Qt draws as a single line but RTF names otherwise
     // (double, word, thick): its UnderlineKind, written back by that name.
     UnderlineKindProperty,
     DoubleStrike, // bool: \striked1, drawn as a single line
+    KeptKindProperty, // int, a KeptKind: what a kept object is
+    KeptRtf,          // QByteArray: a note's document as RTF, a bookmark's name
+    AnnotationIdProperty,     // QByteArray: an annotation's \atnid, as RTF
+    AnnotationAuthorProperty, // QByteArray: its \atnauthor, as RTF
+    NoteNumber, // bool: the run is the number a \chftn stands for
 };
+
+// The document's headers and footers: a QVariantMap from their control word
+// ("header", "footerl", ...) to their document as RTF (a QByteArray).
+constexpr const char *kPagePartsProperty = "rtfPageParts";
 
 constexpr int kMaxFontNameLength = 256;
 

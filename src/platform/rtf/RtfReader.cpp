@@ -7,6 +7,7 @@
 #include "RtfControlWords.h"
 #include "RtfEdits.h"
 #include "RtfFormats.h"
+#include "RtfNotes.h"
 #include "RtfTables.h"
 #include "RtfTokenizer.h"
 
@@ -62,12 +63,13 @@ struct CharState
     bool bold = false;
     bool italic = false;
     bool hidden = false;
+    bool noteNumber = false; // the text \chftn stands for
 
     bool operator==(const CharState &o) const
     {
         return font == o.font && halfPoints == o.halfPoints && color == o.color && background == o.background
             && underline == o.underline && vertical == o.vertical && strike == o.strike && bold == o.bold
-            && italic == o.italic && hidden == o.hidden;
+            && italic == o.italic && hidden == o.hidden && noteNumber == o.noteNumber;
     }
     bool operator!=(const CharState &o) const { return !(*this == o); }
 };
@@ -191,6 +193,11 @@ private:
     void enterDestination(const ControlWord &word);
     int addTabStop(int list, TabStop stop);
     void pageBreak();
+    // Notes, annotations, bookmarks, headers and footers (RtfNotes.h)
+    void beginKept(int kind);
+    bool keepToken(const Token &token);
+    void finishKept();
+    void addNoteNumber();
 
     // Document text
     void addBytes(QByteArrayView bytes);
@@ -233,6 +240,7 @@ private:
     int overflowDepth_ = 0;
     int overflowSkipFrom_ = 0; // the overflow depth of a skipped group past the bound; 0: none
     QByteArray heldText_;
+    bool documentOpened_ = false; // the first group has begun
     bool ignorable_ = false; // \* seen: the next control word names a destination
     int fallbackLeft_ = 0;   // characters still to skip after \uN
 
@@ -245,6 +253,19 @@ private:
     QHash<QByteArray, int> tabListNumbers_; // by the list's bytes
     bool codepageGiven_ = false; // \ansicpg seen: \mac, \pc and \pca give way
     PageSetup page_;
+    // The font and colour tables as RTF, for the documents of kept groups.
+    QByteArray tablesRtf_;
+    size_t tablesFrom_ = 0; // the depth of the table being copied there; 0: none
+    void beginTablesRtf(const char *start)
+    {
+        if (tablesFrom_ > 0)
+            return; // a table in a table is copied with it
+        tablesRtf_ += start;
+        tablesFrom_ = stack_.size();
+    }
+    KeptCapture capture_;
+    int notesRead_ = 0;
+    QByteArray annotationId_, annotationAuthor_; // for the annotation they come before
 
     // The run being collected: text of one format at the end of the
     // batch's text, from runStart_, not yet an edit.
@@ -289,9 +310,14 @@ void Reader::run()
     for (Token token = tokens_.next(); token.type != Token::End; token = tokens_.next()) {
         const bool wasIgnorable = ignorable_;
         ignorable_ = false;
+        if (capture_.active() && keepToken(token))
+            continue;
+        if (tablesFrom_ > 0)
+            appendToken(tablesRtf_, token);
         switch (token.type) {
         case Token::GroupStart:
             releaseHeldText();
+            documentOpened_ = true;
             pushGroup();
             break;
         case Token::GroupEnd:
@@ -299,7 +325,8 @@ void Reader::run()
             break;
         case Token::Text:
             if (outsideDocument()) {
-                heldText_ += token.text;
+                if (documentOpened_) // before the document's group: a byte-order mark, blanks
+                    heldText_ += token.text;
                 break;
             }
             if (wasIgnorable)
@@ -321,7 +348,8 @@ void Reader::run()
         case Token::HexByte: {
             const char byte = char(token.byte);
             if (outsideDocument()) {
-                heldText_ += byte;
+                if (documentOpened_)
+                    heldText_ += byte;
                 break;
             }
             if (destination() == Destination::Text) {
@@ -393,6 +421,8 @@ void Reader::popGroup()
         return; // an extra closing brace
     const Destination leaving = stack_.back().destination;
     stack_.pop_back();
+    if (stack_.size() < tablesFrom_)
+        tablesFrom_ = 0;
     if (leaving == Destination::FontTable) {
         fonts_.endFont();
         tablesChanged();
@@ -422,8 +452,13 @@ void Reader::control(const ControlWord &word, const Token &token)
     if (overflowDepth_ > 0 && word.kind != Kind::Symbol && word.action != Action::Unicode) {
         // Groups past the depth bound share their parent's state: they
         // change nothing, but a destination without text is still skipped.
-        if (word.kind == Kind::Destination && (word.action == Action::Skip || word.action == Action::Picture))
+        if (word.kind == Kind::Destination
+            && (word.action == Action::Skip || word.action == Action::Picture || word.action == Action::Kept))
             skipGroup();
+        return;
+    }
+    if (word.action == Action::Kept && destination() != Destination::Text) {
+        skipGroup(); // a note in a font table, a header in a picture
         return;
     }
     switch (destination()) {
@@ -450,12 +485,17 @@ void Reader::enterDestination(const ControlWord &word)
         state().destination = Destination::FontTable;
         fontTableGiven_ = true;
         tablesChanged();
+        beginTablesRtf("{\\fonttbl ");
         break;
     case Action::Picture:
         state().destination = Destination::Picture;
         picture_ = PictureState();
         break;
-    case Action::ColorTable: state().destination = Destination::ColorTable; break;
+    case Action::ColorTable:
+        state().destination = Destination::ColorTable;
+        beginTablesRtf("{\\colortbl ");
+        break;
+    case Action::Kept: beginKept(word.character); break;
     case Action::Skip: skipGroup(); break;
     case Action::UnicodePair: state().destination = Destination::UnicodePair; break;
     case Action::PicturesOnly: state().destination = Destination::PicturesOnly; break;
@@ -494,6 +534,10 @@ void Reader::textControl(const ControlWord &word, const Token &token)
         paragraph();
         break;
     case Action::Unicode: addUnicode(p); break;
+    case Action::NoteNumber:
+        if (!skipFallback())
+            addNoteNumber();
+        break;
     case Action::UnicodeSkip: s.unicodeSkip = qBound(0, p, kMaxUnicodeSkip); break;
     case Action::HexByte: skipFallback(); break;
     case Action::PageBreak:
@@ -701,6 +745,75 @@ void Reader::finishPicture()
     batch_.pictures.push_back(std::move(shown));
 }
 
+// ---- Notes, annotations, bookmarks, headers and footers -----------------
+
+void Reader::beginKept(int kind)
+{
+    skipGroup(); // what the capture leaves, the closing brace, ends a skipped group
+    if (keptNestingAllowed())
+        capture_.begin(kind);
+}
+
+// The tokens of a kept group go to the capture; false for its closing brace.
+bool Reader::keepToken(const Token &token)
+{
+    if (token.type == Token::ControlWord && token.text == "bin") {
+        if (token.hasParameter)
+            tokens_.skipBytes(token.parameter);
+        return true;
+    }
+    if (capture_.take(token))
+        return true;
+    finishKept();
+    return false;
+}
+
+void Reader::finishKept()
+{
+    KeptPart part{capture_.kind(), capture_.finish(), {}, {}};
+    switch (part.kind) {
+    // Names are kept as text, which other writers may have formatted.
+    case AnnotationId: annotationId_ = nameRtf(nameText(part.rtf)); return;
+    case AnnotationAuthor: annotationAuthor_ = nameRtf(nameText(part.rtf)); return;
+    case BookmarkStart:
+    case BookmarkEnd: part.rtf = nameRtf(nameText(part.rtf)); break;
+    default: {
+        // The group read as a document of its own, with this file's tables.
+        QByteArray document = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(fonts_.documentCodepage());
+        if (fonts_.defaultFont() >= 0)
+            document += "\\deff" + QByteArray::number(fonts_.defaultFont());
+        document += tablesRtf_ + part.rtf + '}';
+        const int number = isNoteKind(part.kind) ? ++notesRead_ : 0;
+        part.rtf = keptDocument(document, base_, number);
+        if (part.kind == Annotation) {
+            part.id = std::exchange(annotationId_, QByteArray());
+            part.author = std::exchange(annotationAuthor_, QByteArray());
+        }
+    }
+    }
+    if (isPagePartKind(part.kind)) {
+        addEdit(Edit::PagePart, 0, qsizetype(batch_.kept.size()));
+    } else {
+        beginOutput();
+        flushRun();
+        addEdit(Edit::Kept, formatOf(runChars_), qsizetype(batch_.kept.size()));
+    }
+    batch_.kept.push_back(std::move(part));
+}
+
+// \chftn: the number of the note that follows, or in a note its own. In
+// hidden text it is plain text, as a save keeps it.
+void Reader::addNoteNumber()
+{
+    const int number = currentNoteNumber() > 0 ? currentNoteNumber() : notesRead_ + 1;
+    GroupState &s = state();
+    const CharState outer = s.chars;
+    s.chars.noteNumber = !s.chars.hidden;
+    for (const QChar digit : QString::number(number))
+        addChar(digit.unicode());
+    s.chars = outer;
+}
+
 // ---- Document text -------------------------------------------------------
 
 int Reader::formatOf(const CharState &chars)
@@ -760,6 +873,8 @@ QTextCharFormat Reader::makeFormat(const CharState &chars) const
     if (chars.vertical != Baseline)
         format.setVerticalAlignment(chars.vertical == Superscript ? QTextCharFormat::AlignSuperScript
                                                                   : QTextCharFormat::AlignSubScript);
+    if (chars.noteNumber)
+        format.setProperty(NoteNumber, true);
     return format;
 }
 

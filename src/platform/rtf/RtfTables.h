@@ -38,6 +38,7 @@ public:
         defaultFont_ = number;
         forgetShown();
     }
+    int defaultFont() const { return defaultFont_; }
     // Text whose font is neither in the table nor the default one shows in
     // the reader's base font, whose bytes are glyph codes or not.
     void setBaseIsGlyphFont(bool glyphs) { baseIsGlyphFont_ = glyphs; }

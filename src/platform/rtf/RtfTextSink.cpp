@@ -1,6 +1,7 @@
 #include "RtfTextSink.h"
 
 #include "Rtf.h"
+#include "RtfNotes.h"
 #include "RtfReader.h"
 
 #include <QIODevice>
@@ -60,6 +61,8 @@ void TextRuns::take(EditBatch &batch)
     for (const Edit &edit : batch.edits) {
         if (edit.kind == Edit::Text)
             insert(QStringView(batch.text).sliced(edit.from, edit.length), edit.value != 0);
+        else if (edit.kind == Edit::Kept && isNoteKind(batch.kept[size_t(edit.from)].kind))
+            sink_.note(batch.kept[size_t(edit.from)].rtf);
     }
     batch.clear();
 }

@@ -21,6 +21,9 @@ public:
     virtual ~TextSink() = default;
     virtual void text(QStringView text, bool glyphFont) = 0;
     virtual void paragraphEnd() = 0;
+    // A foot- or endnote at this place: its own document, as a document
+    // keeps it. The plain text follows the body with the notes.
+    virtual void note(const QByteArray &noteRtf) { Q_UNUSED(noteRtf); }
 };
 
 // Turns the reader's edits into the sink's calls. This is where the plain

@@ -9,6 +9,7 @@
 #include "PageSetup.h"
 #include "RtfControlWords.h"
 #include "RtfFormats.h"
+#include "RtfNotes.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -52,6 +53,9 @@ struct RunFormat
     QString hiddenText;
     QString picture; // the image resource's name
     double pictureWidth = 0, pictureHeight = 0; // pixels; 0: the picture's own
+    int kept = NotKept; // a note, annotation or bookmark: its KeptKind
+    QByteArray keptGroup; // and the group that writes it
+    bool noteNumber = false; // the text a \chftn stands for
 
     bool sameProperties(const RunFormat &o) const
     {
@@ -97,6 +101,16 @@ private:
     int fontIndex(const QString &family);
     int colorIndex(const QColor &color);
 
+public:
+    // A kept group, with the fonts and colours it uses numbered in the tables.
+    QByteArray keptGroup(int kind, const QByteArray &rtf, const QByteArray &id = {}, const QByteArray &author = {})
+    {
+        return rtf::keptGroup(kind, rtf, id, author, [this](const QString &f) { return fontIndex(f); },
+                              [this](const QColor &c) { return colorIndex(c); });
+    }
+
+private:
+
     const QTextDocument &document_;
     QHash<int, RunFormat> byIndex_;
 };
@@ -141,9 +155,15 @@ RunFormat Formats::resolve(const QTextCharFormat &format)
         run.color = colorIndex(format.foreground().color());
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         run.background = colorIndex(format.background().color());
+    run.noteNumber = format.boolProperty(NoteNumber);
     if (format.objectType() == kHiddenTextObject) {
         run.hidden = true;
         run.hiddenText = format.stringProperty(HiddenText);
+    } else if (format.objectType() == kKeptObject) {
+        run.kept = format.intProperty(KeptKindProperty);
+        run.keptGroup = keptGroup(run.kept, format.property(KeptRtf).toByteArray(),
+                                  format.property(AnnotationIdProperty).toByteArray(),
+                                  format.property(AnnotationAuthorProperty).toByteArray());
     } else if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
         run.picture = image.name();
@@ -559,6 +579,19 @@ void writeParagraphFormat(Output &out, const ParagraphFormat &p)
     }
 }
 
+// The document's headers and footers, in the order of their names.
+QByteArray writtenPageParts(const QTextDocument &document, Formats &formats)
+{
+    QByteArray groups;
+    const QVariantMap parts = document.property(kPagePartsProperty).toMap();
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const int kind = pagePartKind(it.key());
+        if (kind != NotKept)
+            groups += formats.keptGroup(kind, it.value().toByteArray());
+    }
+    return groups;
+}
+
 void write(Output &out, const QTextDocument &document, int from, int to)
 {
     const int last = document.characterCount() - 1;
@@ -572,6 +605,8 @@ void write(Output &out, const QTextDocument &document, int from, int to)
         forEachPiece(
             document, from, end, [](const QTextBlock &) {},
             [&](const Piece &piece) { formats.of(piece.formatIndex); }, [] {});
+    // Headers and footers belong to the whole document.
+    const QByteArray pageParts = from == 0 && end == last ? writtenPageParts(document, formats) : QByteArray();
     if (formats.fonts.isEmpty())
         formats.fonts.append(document.defaultFont().family());
 
@@ -581,6 +616,7 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     if (from == 0 && to < 0) // the page belongs to the whole document
         for (const auto &[name, value] : pageSetupWords(pageSetupOf(document)))
             out.word(name, value);
+    out.raw(pageParts.constData());
 
     // Every paragraph ends with one \par, the last as well: the reader takes
     // the final \par as the end of the last paragraph, not as a new one.
@@ -601,6 +637,7 @@ void write(Output &out, const QTextDocument &document, int from, int to)
         written = format;
         firstParagraph = false;
     };
+    NoteNumbering numbering;
     const auto piece = [&](const Piece &piece) {
         const RunFormat &run = formats.of(piece.formatIndex);
         if (firstRun || !run.sameProperties(current))
@@ -610,11 +647,15 @@ void write(Output &out, const QTextDocument &document, int from, int to)
             return;
         const QString text = piece.fragment.text();
         const QStringView part = QStringView(text).sliced(piece.offset, piece.length);
-        if (run.hidden || !run.picture.isEmpty()) {
+        if (run.hidden || !run.picture.isEmpty() || run.kept != NotKept) {
             // Each object character of the piece is one hidden run or one picture.
             for (const QChar ch : part) {
                 if (ch != QChar::ObjectReplacementCharacter) {
                     out.text(QStringView(&ch, 1), run.glyphFont);
+                } else if (run.kept != NotKept) {
+                    out.raw(run.keptGroup.constData());
+                    if (isNoteKind(run.kept))
+                        numbering.noteWritten();
                 } else if (run.hidden) {
                     out.raw("{");
                     out.word("v");
@@ -627,7 +668,10 @@ void write(Output &out, const QTextDocument &document, int from, int to)
             }
             return;
         }
-        out.text(part, run.glyphFont);
+        if (run.noteNumber && numbering.isNextNumber(part))
+            out.word("chftn");
+        else
+            out.text(part, run.glyphFont);
     };
     const auto paragraphEnd = [&] {
         out.word("par");
