@@ -231,12 +231,14 @@ void RecoveryTest::snapshotFollowsEditsBetweenSlices()
 }
 
 // What a document holds beyond text and formats (a picture's data is a
-// resource of its document; its page belongs to the document too) must
+// resource of its document; its page, headers and footers belong to the
+// document too) must
 // reach the copy too.
 void RecoveryTest::snapshotKeepsPicturesAndHiddenText()
 {
     QByteArray rtf = rtfWithPictureAndHiddenText();
-    rtf.insert(rtf.indexOf("\\f0 before"), "\\paperw12240\\paperh15840\\margl2880 ");
+    rtf.insert(rtf.indexOf("\\f0 before"), "\\paperw12240\\paperh15840\\margl2880 "
+                                             "{\\header \\pard The letter head\\par}");
     QTextDocument document;
     QTextCursor cursor(&document);
     rtf::insertRtf(cursor, rtf, QTextCharFormat());
@@ -244,6 +246,7 @@ void RecoveryTest::snapshotKeepsPicturesAndHiddenText()
     QVERIFY(original.contains("\\pngblip"));
     QVERIFY(original.contains("hidden words"));
     QVERIFY(original.contains("\\margl2880")); // and the page it prints on
+    QVERIFY(original.contains("The letter head")); // with its header
     QCOMPARE(rebuiltRtf(*takeSnapshot(document)), original);
 }
 

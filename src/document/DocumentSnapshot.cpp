@@ -1,5 +1,7 @@
 #include "DocumentSnapshot.h"
 
+#include "rtf/RtfFormats.h"
+
 #include <QElapsedTimer>
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -85,6 +87,7 @@ bool SnapshotReader::step(qint64 budgetNs)
         snapshot_->formats = document_->allFormats();
         snapshot_->defaultFont = document_->defaultFont();
         snapshot_->page = pageSetupOf(*document_);
+        snapshot_->pageParts = document_->property(rtf::kPagePartsProperty);
         snapshot_->images.clear();
         for (const QTextFormat &format : std::as_const(snapshot_->formats)) {
             if (!format.isImageFormat())
@@ -111,6 +114,7 @@ bool rebuildDocument(const DocumentSnapshot &snapshot, QTextDocument &target, co
     target.setUndoRedoEnabled(false);
     target.setDefaultFont(snapshot.defaultFont);
     setPageSetup(target, snapshot.page);
+    target.setProperty(rtf::kPagePartsProperty, snapshot.pageParts);
     for (const auto &[name, data] : snapshot.images)
         target.addResource(QTextDocument::ImageResource, name, data);
     const auto format = [&](int index) {

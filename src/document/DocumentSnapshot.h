@@ -40,6 +40,7 @@ struct DocumentSnapshot
     QList<QTextFormat> formats;
     QFont defaultFont;
     PageSetup page; // the paper and margins it prints on
+    QVariant pageParts; // its headers and footers
     // Pictures are resources of their document, not formats: their data
     // (implicitly shared, read-only here) by resource name.
     QList<QPair<QUrl, QVariant>> images;
