@@ -1239,9 +1239,16 @@ void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMo
         EditQueue queue(8);
         Reader reader(queue, tokens, baseIsGlyphFont);
         std::thread worker;
+        // What either thread throws (out of memory, a sink that stops the
+        // read) is rethrown here once both have ended.
+        std::exception_ptr readFailure, sinkFailure;
         try {
             worker = std::thread([&] {
-                reader.run();
+                try {
+                    reader.run();
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
                 queue.close();
             });
         } catch (const std::system_error &) {
@@ -1249,9 +1256,16 @@ void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMo
         }
         if (worker.joinable()) {
             EditBatch batch;
-            while (queue.next(batch))
-                sink.take(batch);
+            try {
+                while (queue.next(batch))
+                    sink.take(batch);
+            } catch (...) {
+                sinkFailure = std::current_exception();
+                for (EditBatch dropped; queue.next(dropped); dropped = EditBatch()) {}
+            }
             worker.join();
+            if (readFailure || sinkFailure)
+                std::rethrow_exception(sinkFailure ? sinkFailure : readFailure);
             return;
         }
     }
