@@ -2,6 +2,7 @@
 
 #include "Alignment.h"
 #include "BusyCursor.h"
+#include "TableText.h"
 #include "rtf/Rtf.h"
 
 #include <QClipboard>
@@ -85,6 +86,7 @@ QString RichTextBox::Text() const
         if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
             ch = QLatin1Char('\n');
     }
+    markTableText(*document(), text);
     return text;
 }
 

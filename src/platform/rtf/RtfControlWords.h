@@ -90,6 +90,13 @@ enum class Action {
     PicturesOnly, // a destination of which only the pictures are read (\object, \result)
     UnicodePair,  // \upr: the ANSI part is dropped, its \ud part read
     UnicodePart,  // \ud
+    // Tables and lists
+    Table,           // ControlWord::character: the TableWord
+    TableProperties, // \nesttableprops: the row properties of a nested table
+    List,            // ControlWord::character: the ListWord
+    ListTable,       // \listtable, \listoverridetable
+    ListNumbering,   // \pn: a paragraph's older numbering
+    ListText,        // \listtext (0), \pntext (1): the number as text
 };
 
 // Underlines as RTF names them; the ones Qt draws otherwise are kept by name.

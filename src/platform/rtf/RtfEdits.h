@@ -8,6 +8,9 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include "RtfListReader.h"
+#include "RtfTableBuilder.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -27,6 +30,11 @@ struct Edit
         HostFormat,   // the paragraph at the cursor gets the one the insertion began in
         Hidden,       // the characters from..from+length of `text`, hidden, in format `value`
         Picture,      // picture `from` of `pictures`, in format `value`
+        TableRow,     // a row of nesting level `value` begins, defined by `from` of `rows`
+        TableCell,    // the cell of level `value` ends: the next cell of its row
+        TableRowEnd,  // the row of level `value` ends
+        TableEnd,     // the table of level `value` ends
+        List,         // the paragraph at the cursor is an item of list `from` of `lists`, level `value`
     };
     Kind kind;
     int value;
@@ -51,6 +59,8 @@ struct EditBatch
     std::vector<QTextCharFormat> formats;
     std::vector<QTextBlockFormat> paragraphs;
     std::vector<Picture> pictures;
+    std::vector<RowDefinition> rows;
+    std::vector<ListItem> lists;
 
     void clear()
     {
@@ -59,6 +69,8 @@ struct EditBatch
         formats.clear();
         paragraphs.clear();
         pictures.clear();
+        rows.clear();
+        lists.clear();
     }
     bool isEmpty() const { return edits.empty(); }
 };
@@ -91,6 +103,8 @@ private:
     QTextBlockFormat hostBlockFormat_;
     std::vector<QTextCharFormat> formats_;
     std::vector<QTextBlockFormat> paragraphs_;
+    TableBuilder tables_;
+    ListBuilder lists_;
 };
 
 // Hands batches from the reading thread to the applying one. At most

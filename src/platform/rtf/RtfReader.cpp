@@ -6,6 +6,8 @@
 #include "RtfControlWords.h"
 #include "RtfEdits.h"
 #include "RtfFormats.h"
+#include "RtfListReader.h"
+#include "RtfTableReader.h"
 #include "RtfTables.h"
 #include "RtfTokenizer.h"
 
@@ -40,7 +42,7 @@ constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 constexpr int kMaxTwips = 31680; // 22 inches: indents, spacing and tab stops
 constexpr int kMaxTabStops = 64;
 
-enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair, Picture, PicturesOnly };
+enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair, Picture, PicturesOnly, Lists, Pn };
 
 // Paragraph alignment as the box numbers it: left, right, centred, justified.
 enum Alignment { Left = 0, Right = 1, Center = 2, Justify = 3 };
@@ -97,13 +99,17 @@ struct ParaState
     bool lineMultiple = false;
     bool pageBreakBefore = false;
     int tabs = 0;
+    int tableDepth = 0; // \intbl, \itapN: the nesting level of the table it is in
+    int list = 0;       // the ListItem key of the paragraph's list; 0: none
+    int listLevel = 0;
 
     bool operator==(const ParaState &o) const
     {
         return alignment == o.alignment && leftIndent == o.leftIndent && rightIndent == o.rightIndent
             && firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter
             && lineSpacing == o.lineSpacing && lineMultiple == o.lineMultiple
-            && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs;
+            && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs && tableDepth == o.tableDepth
+            && list == o.list && listLevel == o.listLevel;
     }
     bool operator!=(const ParaState &o) const { return !(*this == o); }
 };
@@ -111,7 +117,8 @@ struct ParaState
 size_t qHash(const ParaState &p, size_t seed = 0)
 {
     return qHashMulti(seed, int(p.alignment), p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore,
-                      p.spaceAfter, p.lineSpacing, p.lineMultiple, p.pageBreakBefore, p.tabs);
+                      p.spaceAfter, p.lineSpacing, p.lineMultiple, p.pageBreakBefore, p.tabs, p.tableDepth,
+                      p.list, p.listLevel);
 }
 
 struct GroupState
@@ -121,6 +128,8 @@ struct GroupState
     char16_t nextTabKind = LeftTab;
     int unicodeSkip = 1;
     Destination destination = Destination::Text;
+    bool nestedTableProperties = false; // in \nesttableprops
+    bool numberText = false;            // in \listtext or \pntext
 };
 
 // The picture of the \pict group being read.
@@ -177,6 +186,21 @@ private:
     void enterDestination(const ControlWord &word);
     int addTabStop(int list, TabStop stop);
     void pageBreak();
+    // Tables and lists
+    void tableControl(const ControlWord &word, const Token &token);
+    void enterTableLevel(int level);
+    void openRow(int depth);
+    void endCell(int depth);
+    void endRow(int depth);
+    void endTable(int depth);
+    void endCellAt(bool nested);
+    void endRowAt(bool nested);
+    void takeBackNumberText();
+    void forceParagraph()
+    {
+        blockPara_ = ParaState();
+        blockPara_.leftIndent = INT_MIN; // no paragraph has it: the next one is applied
+    }
 
     // Document text
     void addBytes(QByteArrayView bytes);
@@ -266,6 +290,21 @@ private:
     bool paragraphStarted_ = false; // the paragraph being written has content
     bool pageBreakNext_ = false;    // a \page: the next paragraph starts a page
     bool pageBreakHere_ = false;    // the paragraph being written starts a page
+
+    RowProperties rowProperties_;
+    TableNesting nesting_;
+    bool holdTableLevel_ = false;
+    // The last \pntext read: its edits and text in the batch.
+    struct NumberText
+    {
+        size_t firstEdit = 0;
+        qsizetype textStart = 0, textEnd = 0;
+        int batch = -1; // handedOver_ when it was read
+        bool closed = false;
+    };
+    NumberText numberText_;
+    int handedOver_ = 0; // batches handed to the sink
+    ListReader lists_;
 };
 
 void Reader::run()
@@ -376,12 +415,23 @@ void Reader::popGroup()
     if (stack_.size() <= 1)
         return; // an extra closing brace
     const Destination leaving = stack_.back().destination;
+    const bool leavingNumberText = stack_.back().numberText;
     stack_.pop_back();
     if (leaving == Destination::FontTable) {
         fonts_.endFont();
         tablesChanged();
     } else if (leaving == Destination::Picture && stack_.back().destination != Destination::Picture) {
         finishPicture();
+    } else if (leaving == Destination::Pn && stack_.back().destination != Destination::Pn) {
+        ParaState &para = stack_.back().para;
+        para.list = lists_.endPn(&para.listLevel);
+        if (para.list != 0)
+            takeBackNumberText();
+    }
+    if (leavingNumberText && !stack_.back().numberText) {
+        flushRun();
+        numberText_.textEnd = runText_.size();
+        numberText_.closed = true;
     }
 }
 
@@ -419,6 +469,16 @@ void Reader::control(const ControlWord &word, const Token &token)
         if (word.kind == Kind::Destination && (word.action == Action::Picture || word.action == Action::Skip))
             enterDestination(word);
         break;
+    case Destination::Lists:
+        if (word.action == Action::List)
+            lists_.tableControl(ListWord(word.character), token.hasParameter, token.parameter);
+        else if (word.kind == Kind::Destination && word.action == Action::Skip)
+            skipGroup();
+        break;
+    case Destination::Pn:
+        if (word.action == Action::List)
+            lists_.pnControl(ListWord(word.character), token.hasParameter, token.parameter);
+        break;
     case Destination::UnicodePair:
         if (word.action == Action::UnicodePart)
             state().destination = Destination::Text;
@@ -443,6 +503,28 @@ void Reader::enterDestination(const ControlWord &word)
     case Action::Skip: skipGroup(); break;
     case Action::UnicodePair: state().destination = Destination::UnicodePair; break;
     case Action::PicturesOnly: state().destination = Destination::PicturesOnly; break;
+    case Action::ListTable:
+        state().destination = Destination::Lists;
+        lists_.setTableGiven();
+        break;
+    case Action::ListNumbering:
+        state().destination = Destination::Pn;
+        lists_.beginPn();
+        break;
+    case Action::ListText:
+        // The number a list item shows is drawn by its list. Older
+        // numbering often gives it before the \pn group that makes the
+        // paragraph an item: it is read, and taken back when that follows.
+        if ((word.character == 0 && lists_.tableGiven()) || state().para.list != 0) {
+            skipGroup();
+        } else if (word.character != 0) {
+            beginOutput();
+            flushRun();
+            state().numberText = true;
+            numberText_ = NumberText{batch_.edits.size(), runText_.size(), 0, handedOver_, false};
+        }
+        break;
+    case Action::TableProperties: state().nestedTableProperties = true; break;
     default: break; // \fldrslt, \listtext and the like: document text as before
     }
 }
@@ -468,14 +550,16 @@ void Reader::textControl(const ControlWord &word, const Token &token)
             paragraph();
         break;
     case Action::Cell:
-        if (!skipFallback()) {
-            beginOutput();
-            pendingCell_ = true;
-        }
+        if (!skipFallback())
+            endCellAt(word.character != 0);
         break;
-    case Action::Row:
-        pendingCell_ = false;
-        paragraph();
+    case Action::Row: endRowAt(word.character != 0); break;
+    case Action::Table: tableControl(word, token); break;
+    case Action::List:
+        if (word.character == ParagraphList)
+            s.para.list = token.hasParameter ? qBound(0, p, kMaxLists) : 0;
+        else if (word.character == ParagraphLevel)
+            s.para.listLevel = qBound(0, p, kMaxListLevels - 1);
         break;
     case Action::Unicode: addUnicode(p); break;
     case Action::UnicodeSkip: s.unicodeSkip = qBound(0, p, kMaxUnicodeSkip); break;
@@ -541,6 +625,148 @@ void Reader::textControl(const ControlWord &word, const Token &token)
         break;
     default: break;
     }
+}
+
+// ---- Tables --------------------------------------------------------------
+
+void Reader::tableControl(const ControlWord &word, const Token &token)
+{
+    ParaState &para = state().para;
+    const bool nested = state().nestedTableProperties;
+    switch (word.character) {
+    case InTable: para.tableDepth = qMax(para.tableDepth, 1); break;
+    case NestingLevel: para.tableDepth = qBound(0, token.parameter, kMaxTableDepth); break;
+    case RowDefaults:
+        if (!nested && nesting_.rows == 0)
+            nesting_.rowExpected = true;
+        [[fallthrough]];
+    default:
+        rowProperties_.control(TableWord(word.character), token.hasParameter, token.parameter, nested, colors_);
+        break;
+    }
+}
+
+// Closes the rows and tables nested deeper than `level` and opens rows up
+// to it, so that what comes next is in a cell of that level (or in no
+// table for 0).
+void Reader::enterTableLevel(int level)
+{
+    if (level == nesting_.tables && level == nesting_.rows)
+        return; // the common case: plain text, or text in the open cell
+    while (nesting_.rows > level)
+        endRow(nesting_.rows);
+    while (nesting_.tables > level)
+        endTable(nesting_.tables);
+    while (nesting_.rows < level)
+        openRow(nesting_.rows + 1);
+}
+
+void Reader::openRow(int depth)
+{
+    if (nesting_.tables < depth) {
+        // A new table: it breaks the paragraph before it by itself, so the
+        // \par that ended that paragraph adds no empty one.
+        if (pendingBreak_) {
+            pendingBreak_ = false;
+            applyParagraph(pendingPara_);
+        }
+        breaksInserted_ = true;
+        nesting_.tables = depth;
+    }
+    flushRun();
+    nesting_.rows = depth;
+    nesting_.cells[depth] = 0;
+    nesting_.rowSlot[depth] = batch_.rows.size();
+    if (depth == 1)
+        nesting_.rowExpected = false;
+    batch_.rows.emplace_back(); // defined when the row ends
+    addEdit(Edit::TableRow, depth, qsizetype(nesting_.rowSlot[depth]));
+    forceParagraph();
+}
+
+// The cell's last paragraph ends with the cell; one that \par ended before
+// leaves an empty paragraph, as in other readers.
+void Reader::endCell(int depth)
+{
+    if (pendingBreak_) {
+        holdTableLevel_ = true; // the break belongs to this cell
+        beginOutput();
+        holdTableLevel_ = false;
+    }
+    applyParagraph(state().para);
+    flushRun();
+    addEdit(Edit::TableCell, depth);
+    ++nesting_.cells[depth];
+    paragraphStarted_ = false;
+    pageBreakHere_ = false;
+    forceParagraph();
+}
+
+void Reader::endRow(int depth)
+{
+    while (nesting_.rows > depth)
+        endRow(nesting_.rows);
+    while (nesting_.tables > depth)
+        endTable(nesting_.tables);
+    if (nesting_.cells[depth] == 0 || paragraphStarted_ || pendingBreak_)
+        endCell(depth); // text after the last cell is one more cell
+    flushRun();
+    batch_.rows[nesting_.rowSlot[depth]] = rowProperties_.rowOf(depth, nesting_.cells[depth]);
+    addEdit(Edit::TableRowEnd, depth);
+    nesting_.rows = depth - 1;
+}
+
+void Reader::endTable(int depth)
+{
+    flushRun();
+    addEdit(Edit::TableEnd, depth);
+    nesting_.tables = depth - 1;
+    forceParagraph();
+    textPara_ = ParaState();
+}
+
+// \cell ends a cell of the outermost table, \nestcell one of a nested table.
+void Reader::endCellAt(bool nested)
+{
+    const int depth = nested ? qMax(2, nesting_.levelFor(state().para.tableDepth)) : 1;
+    enterTableLevel(depth);
+    endCell(depth);
+}
+
+void Reader::endRowAt(bool nested)
+{
+    const int depth = nested ? qMax(2, nesting_.rows) : 1;
+    if (nesting_.rows < depth) {
+        if (!nested)
+            nesting_.rowExpected = false;
+        return; // no row is open: nothing to end
+    }
+    endRow(depth);
+}
+
+// The number text read just before the \pn group of its paragraph goes:
+// its text and the edits that show it, keeping the formats it defined.
+void Reader::takeBackNumberText()
+{
+    NumberText &number = numberText_;
+    if (!number.closed || number.batch != handedOver_ || runText_.size() != number.textEnd || !runEmpty()
+        || number.firstEdit > batch_.edits.size()) {
+        number = NumberText();
+        return;
+    }
+    const auto shows = [](const Edit &edit) {
+        return edit.kind == Edit::Text || edit.kind == Edit::Hidden || edit.kind == Edit::Picture;
+    };
+    for (size_t i = number.firstEdit; i < batch_.edits.size(); ++i) {
+        const Edit &edit = batch_.edits[i];
+        if ((edit.kind == Edit::Text || edit.kind == Edit::Hidden) && edit.from < number.textStart)
+            return; // not the number's own: something else came between
+    }
+    batch_.edits.erase(std::remove_if(batch_.edits.begin() + qsizetype(number.firstEdit), batch_.edits.end(), shows),
+                       batch_.edits.end());
+    runText_.resize(number.textStart);
+    runStart_ = number.textStart;
+    number = NumberText();
 }
 
 // ---- Font and colour tables ----------------------------------------------
@@ -762,6 +988,8 @@ void Reader::switchRun(const CharState &chars)
 // Emits what earlier breaks left waiting, and starts a run in the current format.
 void Reader::beginOutput()
 {
+    if (!holdTableLevel_)
+        enterTableLevel(nesting_.levelFor(state().para.tableDepth));
     const CharState &chars = state().chars;
     if (pendingBreak_ || pendingCell_) {
         // Breaks go into the run's text: the new paragraph takes the format
@@ -868,6 +1096,9 @@ void Reader::addUnicode(int value)
 
 void Reader::paragraph()
 {
+    enterTableLevel(nesting_.levelFor(state().para.tableDepth));
+    if (state().para.list == 0)
+        lists_.paragraphWithoutList();
     pendingCell_ = false;
     if (pendingBreak_ || (!paragraphStarted_ && pageBreakNext_))
         beginOutput(); // the previous paragraph was empty, or this one starts a page
@@ -918,6 +1149,10 @@ void Reader::applyParagraph(const ParaState &para)
         return;
     flushRun();
     addEdit(Edit::Paragraph, paragraphFormatOf(para));
+    if (para.list != 0) {
+        addEdit(Edit::List, 0, qsizetype(batch_.lists.size()));
+        batch_.lists.push_back(lists_.itemOf(para.list, para.listLevel));
+    }
     blockPara_ = para;
 }
 
@@ -992,8 +1227,9 @@ void Reader::flushRun()
     const int format = formatOf(runChars_);
     addEdit(runChars_.hidden ? Edit::Hidden : Edit::Text, format, runStart_, runText_.size() - runStart_);
     runStart_ = runText_.size();
-    if (runStart_ >= kBatchChars) {
+    if (runStart_ >= kBatchChars && nesting_.rows == 0) { // a row goes whole: its definition comes at its end
         sink_.take(batch_);
+        ++handedOver_;
         runStart_ = 0;
     }
 }
@@ -1005,6 +1241,9 @@ void Reader::flushRun()
 // that paragraph's format.
 void Reader::finish()
 {
+    while (nesting_.rows > 0)
+        endRow(nesting_.rows);
+    enterTableLevel(0);
     flushRun();
     if (atDocumentEnd_) {
         if (pendingBreak_)
