@@ -173,7 +173,8 @@ QByteArray TableWriter::paragraphEnd()
     QTextTable &table = *chain_.back();
     const int depth = int(chain_.size());
     const QTextTableCell cell = table.cellAt(block_.position());
-    if (cell.lastCursorPosition().position() != block_.position() + block_.length() - 1)
+    // A cell ends where its last paragraph does (no cursor: one would lay the text out).
+    if (cell.lastPosition() != block_.position() + block_.length() - 1)
         return QByteArrayLiteral("\\par\r\n");
     QByteArray out = depth == 1 ? "\\cell " : "\\nestcell ";
     bool rowEnds = false;
