@@ -11,6 +11,12 @@ namespace rtf {
 
 namespace {
 
+// Whether the cell after cell `k` of `row` continues it (\clmrg).
+bool continuedBy(const RowDefinition &row, size_t k)
+{
+    return k + 1 < row.cells.size() && row.cells[k + 1].horizontal == MergeNext;
+}
+
 double pixels(int twips) { return twips / kTwipsPerPixel; }
 
 QTextTableFormat tableFormat(const RowDefinition &row)
@@ -71,8 +77,10 @@ void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &row, int d
     if (depth == int(open_.size()) + 1) {
         Open open;
         open.row = row;
-        for (const CellDefinition &cell : row.cells)
-            open.edges.push_back(cell.right);
+        for (size_t k = 0; k < row.cells.size(); ++k) {
+            if (!continuedBy(row, k))
+                open.edges.push_back(row.cells[k].right);
+        }
         open.table = cursor.insertTable(1, int(open.edges.size()), tableFormat(row));
         open_.push_back(std::move(open));
     } else if (depth == int(open_.size())) {
@@ -90,22 +98,32 @@ void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &row, int d
 }
 
 // Each cell covers the columns from the one after its left neighbour's edge
-// to its own edge.
+// to its own edge; cells marked to continue the one before (\clmrg) are
+// part of it.
 void TableBuilder::placeCells(Open &open)
 {
     QTextTable &table = *open.table;
     const int r = table.rows() - 1;
+    const std::vector<CellDefinition> &cells = open.row.cells;
     open.first.clear();
     open.last.clear();
     open.cell = 0;
     int column = 0;
-    for (const CellDefinition &cell : open.row.cells) {
-        const int last = int(std::lower_bound(open.edges.begin(), open.edges.end(), cell.right) - open.edges.begin());
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (k > 0 && cells[k].horizontal == MergeNext) {
+            open.first.push_back(open.first.back());
+            open.last.push_back(open.last.back());
+            continue;
+        }
+        size_t end = k;
+        while (continuedBy(open.row, end))
+            ++end;
+        const int last = int(std::lower_bound(open.edges.begin(), open.edges.end(), cells[end].right) - open.edges.begin());
         open.first.push_back(column);
         open.last.push_back(last);
         if (last > column)
             table.mergeCells(r, column, 1, last - column + 1);
-        setCellFormat(table.cellAt(r, column), cell);
+        setCellFormat(table.cellAt(r, column), cells[k]);
         column = last + 1;
     }
 }
@@ -116,7 +134,10 @@ void TableBuilder::placeCells(Open &open)
 void TableBuilder::addEdges(Open &open, const RowDefinition &row)
 {
     QTextTable &table = *open.table;
-    for (const CellDefinition &cell : row.cells) {
+    for (size_t k = 0; k < row.cells.size(); ++k) {
+        const CellDefinition &cell = row.cells[k];
+        if (continuedBy(row, k))
+            continue;
         const auto at = std::lower_bound(open.edges.begin(), open.edges.end(), cell.right);
         if (at != open.edges.end() && *at == cell.right)
             continue;
@@ -158,7 +179,10 @@ void TableBuilder::nextCell(QTextCursor &cursor, int depth)
     if (open.cell + 1 >= int(open.first.size()))
         return;
     ++open.cell;
-    cursor.setPosition(open.table->cellAt(open.table->rows() - 1, open.first[size_t(open.cell)]).firstPosition());
+    const QTextTableCell cell = open.table->cellAt(open.table->rows() - 1, open.first[size_t(open.cell)]);
+    // What a cell that continues the one before holds goes after that one's text.
+    const bool continues = open.first[size_t(open.cell)] == open.first[size_t(open.cell) - 1];
+    cursor.setPosition(continues ? cell.lastPosition() : cell.firstPosition());
 }
 
 void TableBuilder::endRow(int depth)
@@ -178,18 +202,6 @@ void TableBuilder::endRow(int depth)
         const QTextTableCell above = table.cellAt(r - 1, open.first[k]);
         if (above.isValid() && above.column() == open.first[k] && above.columnSpan() == span)
             table.mergeCells(above.row(), open.first[k], r - above.row() + 1, span);
-    }
-    // Cells marked to continue the one before join it.
-    for (size_t k = 0; k < count;) {
-        size_t end = k + 1;
-        while (end < count && cells[end].horizontal == MergeNext)
-            ++end;
-        if (end > k + 1) {
-            const QTextTableCell first = table.cellAt(r, open.first[k]);
-            if (first.row() == r && first.rowSpan() == 1)
-                table.mergeCells(r, open.first[k], 1, open.last[end - 1] - open.first[k] + 1);
-        }
-        k = end;
     }
 }
 
