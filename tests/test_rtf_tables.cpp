@@ -84,6 +84,9 @@ private slots:
         QTest::newRow("a row without its end")
             << QByteArray("\\trowd\\cellx1500\\cellx3000\\intbl a\\cell b")
             << QStringLiteral("\"\"\ntable T1 1x2 widths 100,100\nT1[0,0 1x1] \"a\"\nT1[0,1 1x1] \"b\"\n\"\"\n");
+        QTest::newRow("a row ended before its cells come")
+            << QByteArray("\\trowd \\row\\cellx1000\\cellx2000 AAA \\cell BBB \\cell\\row\\pard x\\par")
+            << QStringLiteral("\"\"\ntable T1 1x2 widths 67,67\nT1[0,0 1x1] \"AAA \"\nT1[0,1 1x1] \"BBB \"\n\"x\"\n");
         QTest::newRow("cells with no definition")
             << QByteArray("\\intbl a\\cell b\\cell\\row\\pard x\\par")
             << QStringLiteral("\"\"\ntable T1 1x2 widths 96,96\nT1[0,0 1x1] \"a\"\nT1[0,1 1x1] \"b\"\n\"x\"\n");

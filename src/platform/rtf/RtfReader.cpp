@@ -586,7 +586,11 @@ void Reader::textControl(const ControlWord &word, const Token &token)
     case Action::RaiseBy: s.chars.vertical = on ? Superscript : Baseline; break;
     case Action::LowerBy: s.chars.vertical = on ? Subscript : Baseline; break;
     case Action::Hidden: s.chars.hidden = on; break;
-    case Action::ParagraphDefault: s.para = ParaState(); s.nextTabKind = LeftTab; break;
+    case Action::ParagraphDefault:
+        s.para = ParaState();
+        s.nextTabKind = LeftTab;
+        nesting_.rowExpected = false; // what follows is in a table only by its \intbl
+        break;
     case Action::AlignLeft: s.para.alignment = Left; break;
     case Action::AlignRight: s.para.alignment = Right; break;
     case Action::AlignCenter: s.para.alignment = Center; break;
@@ -736,11 +740,8 @@ void Reader::endCellAt(bool nested)
 void Reader::endRowAt(bool nested)
 {
     const int depth = nested ? qMax(2, nesting_.rows) : 1;
-    if (nesting_.rows < depth) {
-        if (!nested)
-            nesting_.rowExpected = false;
-        return; // no row is open: nothing to end
-    }
+    if (nesting_.rows < depth)
+        return; // no row is open: nothing to end, and a row defined is still to come
     endRow(depth);
 }
 

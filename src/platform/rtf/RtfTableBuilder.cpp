@@ -118,7 +118,14 @@ void TableBuilder::placeCells(Open &open)
         size_t end = k;
         while (continuedBy(open.row, end))
             ++end;
-        const int last = int(std::lower_bound(open.edges.begin(), open.edges.end(), cells[end].right) - open.edges.begin());
+        if (column >= table.columns() && k > 0) { // no column left: part of the cell before
+            open.first.push_back(open.first.back());
+            open.last.push_back(open.last.back());
+            continue;
+        }
+        const int last = qBound(column, int(std::lower_bound(open.edges.begin(), open.edges.end(), cells[end].right)
+                                            - open.edges.begin()),
+                                table.columns() - 1);
         open.first.push_back(column);
         open.last.push_back(last);
         if (last > column)
@@ -133,6 +140,10 @@ void TableBuilder::placeCells(Open &open)
 // that end at the split column go on covering both parts.
 void TableBuilder::addEdges(Open &open, const RowDefinition &row)
 {
+    // Qt's column insertion misplaces cells in rows that a cell from above
+    // covers: once cells span rows, later rows keep to the columns there are.
+    if (open.rowsSpanned)
+        return;
     QTextTable &table = *open.table;
     for (size_t k = 0; k < row.cells.size(); ++k) {
         const CellDefinition &cell = row.cells[k];
@@ -200,8 +211,10 @@ void TableBuilder::endRow(int depth)
             continue;
         const int span = open.last[k] - open.first[k] + 1;
         const QTextTableCell above = table.cellAt(r - 1, open.first[k]);
-        if (above.isValid() && above.column() == open.first[k] && above.columnSpan() == span)
+        if (above.isValid() && above.column() == open.first[k] && above.columnSpan() == span) {
             table.mergeCells(above.row(), open.first[k], r - above.row() + 1, span);
+            open.rowsSpanned = true;
+        }
     }
 }
 

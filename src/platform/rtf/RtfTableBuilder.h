@@ -42,6 +42,7 @@ private:
         RowDefinition row;
         std::vector<int> first, last; // each cell's first and last column
         int cell = 0;
+        bool rowsSpanned = false; // a cell spans rows
     };
     void addEdges(Open &open, const RowDefinition &row);
     void placeCells(Open &open);

@@ -26,6 +26,11 @@ QColor shaded(QColor background, QColor pattern, int shading)
                   mix(background.blue(), pattern.blue()));
 }
 
+// A cell's right edge: where the file wants it, within the widest row, and
+// right of the cell before, so every cell has a width. Applied to an edge
+// read back, it gives the same edge.
+int nextRight(int previous, int wanted) { return qMax(previous + 1, qMin(wanted, kMaxTwips)); }
+
 } // namespace
 
 void RowProperties::control(TableWord word, bool hasParameter, int parameter, bool nested, const ColorTable &colors)
@@ -43,7 +48,7 @@ void RowProperties::control(TableWord word, bool hasParameter, int parameter, bo
         if (int(level.row.cells.size()) >= kMaxCellsPerRow)
             break;
         const int previous = level.row.cells.empty() ? level.row.left : level.row.cells.back().right;
-        cell.right = qBound(previous + 1, p, kMaxTwips); // every cell has a width
+        cell.right = nextRight(previous, p);
         if (level.shading >= 0 || level.pattern.isValid())
             cell.background = shaded(cell.background, level.pattern, level.shading);
         level.row.cells.push_back(cell);
@@ -103,7 +108,8 @@ RowDefinition RowProperties::rowOf(int depth, int cells)
         row.cells.resize(size_t(cells));
     while (int(row.cells.size()) < cells) {
         CellDefinition cell;
-        cell.right = (row.cells.empty() ? row.left : row.cells.back().right) + kDefaultCellWidth;
+        const int previous = row.cells.empty() ? row.left : row.cells.back().right;
+        cell.right = nextRight(previous, previous + kDefaultCellWidth);
         row.cells.push_back(cell);
     }
     last_[level] = row;

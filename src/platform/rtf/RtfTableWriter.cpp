@@ -61,6 +61,21 @@ void addColor(std::vector<QColor> &colors, const QColor &color)
     colors.push_back(QColor::fromRgb(color.rgb()));
 }
 
+// A paragraph with none of the properties the writer writes: such a
+// paragraph before a table at the start reads back without being written.
+bool isPlainParagraph(const QTextBlockFormat &format)
+{
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    const bool single = format.lineHeightType() == QTextBlockFormat::SingleHeight
+        || (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && qRound(format.lineHeight()) == 100);
+    return (alignment == Qt::AlignLeft || alignment == Qt::AlignLeading || alignment == 0) && single
+        && qRound(format.leftMargin() * kTwipsPerPixel) == 0 && qRound(format.rightMargin() * kTwipsPerPixel) == 0
+        && qRound(format.textIndent() * kTwipsPerPixel) == 0 && qRound(format.topMargin() * kTwipsPerPixel) == 0
+        && qRound(format.bottomMargin() * kTwipsPerPixel) == 0
+        && !(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && format.tabPositions().isEmpty()
+        && !format.hasProperty(QTextFormat::ObjectIndex);
+}
+
 } // namespace
 
 TableWriter::TableWriter(const QTextDocument &document, int from, int end)
@@ -162,7 +177,8 @@ QByteArray TableWriter::paragraphEnd()
     if (chain_.empty()) {
         // The paragraph Qt keeps before a table that begins the document is
         // no paragraph of the file.
-        if (enabled_ && block_.position() == 0 && block_.length() == 1 && from_ == 0) {
+        if (enabled_ && block_.position() == 0 && block_.length() == 1 && from_ == 0
+            && isPlainParagraph(block_.blockFormat())) {
             const QTextBlock next = block_.next();
             QTextTable *table = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
             if (table && table->firstPosition() == 1 && table->lastPosition() + 1 <= end_)
