@@ -80,6 +80,25 @@ private slots:
         QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("A"));
     }
 
+    // Paste goes through the reader whole: into a cell, and a table into a paragraph.
+    void pasteIntoACellAndATableIntoAParagraph()
+    {
+        RichTextBox *box = form->T1;
+        box->setTextCursor(table->cellAt(1, 0).lastCursorPosition());
+        box->setSelRTF(QStringLiteral("{\\rtf1\\ansi x{\\b y}\\par z}"));
+        QCOMPARE(box->Text(), QStringLiteral("top\nA\tB\nCxy\nz\tD\nE\nend"));
+        QCOMPARE(table->rows(), 2);
+
+        const QString before = box->Text();
+        box->setSelStart(box->Text().indexOf(QStringLiteral("end")) + 1);
+        box->setSelRTF(QStringLiteral("{\\rtf1\\ansi\\trowd\\cellx900\\cellx1800\\intbl p\\cell q\\cell\\row}"));
+        QCOMPARE(box->Text(), before.chopped(3) + QStringLiteral("e\np\tq\nnd"));
+        QCOMPARE(box->document()->rootFrame()->childFrames().size(), 2);
+        box->undo();
+        QCOMPARE(box->Text(), before);
+        QCOMPARE(box->document()->rootFrame()->childFrames().size(), 1);
+    }
+
     void findFindsTextInCells()
     {
         RichTextBox *box = form->T1;
