@@ -70,12 +70,28 @@ void setCellFormat(QTextTableCell cell, const CellDefinition &definition)
 
 } // namespace
 
-void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &row, int depth)
+// The row's edges measured from the table's left edge: every cell right of
+// the one before and of that edge, as a reader of the written rows finds them.
+RowDefinition fromLeft(RowDefinition row, int left)
 {
-    if (row.cells.empty())
+    int previous = left;
+    for (CellDefinition &cell : row.cells) {
+        cell.right = qMax(cell.right, previous + 1);
+        previous = cell.right;
+    }
+    row.left = left;
+    return row;
+}
+
+void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int depth)
+{
+    if (given.cells.empty())
         return;
+    const int left = depth == int(open_.size()) + 1 ? given.left : open_.empty() ? 0 : open_.back().left;
+    const RowDefinition row = fromLeft(given, left);
     if (depth == int(open_.size()) + 1) {
         Open open;
+        open.left = left;
         open.row = row;
         for (size_t k = 0; k < row.cells.size(); ++k) {
             if (!continuedBy(row, k))
@@ -173,12 +189,15 @@ void TableBuilder::setWidths(Open &open)
 {
     QTextTableFormat format = open.table->format();
     QList<QTextLength> widths;
-    int left = open.row.left;
+    QList<int> edges;
+    int left = open.left;
     for (const int edge : open.edges) {
         widths.append(QTextLength(QTextLength::FixedLength, pixels(qMax(1, edge - left))));
+        edges.append(edge);
         left = edge;
     }
     format.setColumnWidthConstraints(widths);
+    format.setProperty(TableColumnEdges, QVariant::fromValue(edges));
     open.table->setFormat(format);
 }
 

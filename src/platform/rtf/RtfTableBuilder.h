@@ -20,6 +20,7 @@ namespace rtf {
 enum TableProperty : int {
     TableRowLeft = QTextFormat::UserProperty + 0x7200, // int, twips: \trleft
     TableRowGap,                                        // int, twips: \trgaph
+    TableColumnEdges, // QList<int>, twips: each column's right edge, as \cellx writes it
 };
 
 class TableBuilder
@@ -39,6 +40,7 @@ private:
     {
         QTextTable *table;
         std::vector<int> edges; // the columns' right edges, twips
+        int left = 0;           // the table's left edge: its first row's \trleft
         RowDefinition row;
         std::vector<int> first, last; // each cell's first and last column
         int cell = 0;

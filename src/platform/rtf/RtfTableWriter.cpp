@@ -259,11 +259,16 @@ QByteArray TableWriter::rowDefinition(QTextTable &table, int row) const
     else if (format.alignment() & Qt::AlignHCenter)
         out += "\\trqc";
     const QList<QTextLength> widths = format.columnWidthConstraints();
+    const QList<int> edges = format.property(TableColumnEdges).value<QList<int>>();
     std::vector<int> rights;
     int x = left;
     for (int c = 0; c < table.columns(); ++c) {
+        // The edges as read where the table still has them, else from the widths.
         const bool fixed = c < widths.size() && widths[c].type() == QTextLength::FixedLength;
-        x += fixed ? qMax(1, twips(widths[c].rawValue())) : kDefaultCellWidth;
+        if (edges.size() == table.columns())
+            x = qMax(x + 1, edges[c]);
+        else
+            x += fixed ? qMax(1, twips(widths[c].rawValue())) : kDefaultCellWidth;
         rights.push_back(x);
     }
     for (int c = 0; c < table.columns();) {
