@@ -128,20 +128,6 @@ private slots:
         QCOMPARE(rtf::writeRtf(reread), written);
     }
 
-    // The paragraph after a table shows its mark, and so its list number, in
-    // its own text's format, not in the one of the paragraph the read began in.
-    void paragraphAfterTableHasItsOwnMark()
-    {
-        QTextDocument document;
-        QTextCursor cursor(&document);
-        QTextCharFormat host;
-        host.setFontPointSize(7);
-        cursor.setBlockCharFormat(host);
-        rtf::insertRtf(cursor, kHeader + "\\trowd\\cellx900\\intbl a\\cell\\row\\pard\\fs40 big\\par}", host);
-        const QTextBlock after = document.lastBlock();
-        QCOMPARE(after.text(), QStringLiteral("big"));
-        QCOMPARE(after.charFormat().fontPointSize(), 20.0);
-    }
 };
 
 QTEST_MAIN(TestRtfTables)

@@ -58,12 +58,6 @@ void EditApplier::take(EditBatch &batch)
             defineIn(paragraphs_, edit.value, std::move(batch.paragraphs[size_t(edit.from)]));
             break;
         case Edit::Text:
-            if (afterTable_) {
-                // The paragraph after a table shows its mark (and list
-                // number) in its own text's format, not the host paragraph's.
-                cursor_.setBlockCharFormat(formats_[size_t(edit.value)]);
-                afterTable_ = false;
-            }
             // A view of the batch's text: the document copies it, so no
             // string is made per run.
             cursor_.insertText(QString::fromRawData(batch.text.constData() + edit.from, edit.length),
@@ -100,13 +94,11 @@ void EditApplier::take(EditBatch &batch)
             break;
         case Edit::TableRow:
             tables_.startRow(cursor_, batch.rows[size_t(edit.from)], edit.value);
-            afterTable_ = false;
             break;
         case Edit::TableCell: tables_.nextCell(cursor_, edit.value); break;
         case Edit::TableRowEnd: tables_.endRow(edit.value); break;
         case Edit::TableEnd:
             tables_.endTable(cursor_, edit.value);
-            afterTable_ = true;
             break;
         case Edit::List: lists_.add(cursor_, batch.lists[size_t(edit.from)]); break;
         }

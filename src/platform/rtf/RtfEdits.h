@@ -105,7 +105,6 @@ private:
     std::vector<QTextBlockFormat> paragraphs_;
     TableBuilder tables_;
     ListBuilder lists_;
-    bool afterTable_ = false; // the cursor is in the paragraph after a table, with no text yet
 };
 
 // Hands batches from the reading thread to the applying one. At most
