@@ -1,5 +1,6 @@
 // RTF reading and writing speed and memory on large documents.
 //   bench_rtf generate MB FILE   writes a RichEdit-style glyph-font document of about MB MiB
+//   bench_rtf generate-tables MB FILE   the same text in tables, as Word and LibreOffice write them
 //   bench_rtf measure FILE       loads FILE into a rich-text box, saves it, prints the figures
 //   bench_rtf qt-insert FILE     Qt's share alone: the runs and paragraphs that FILE gives,
 //                                inserted into a new document the way the reader inserts them
@@ -202,9 +203,56 @@ int measureQtInsert(const QString &path)
     return 0;
 }
 
+// The same kind of glyph words, made of tables: rows of four bordered cells
+// of a few words each, 40 rows to a table, a paragraph between tables.
+int generateTables(double megabytes, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    const qint64 target = qint64(megabytes * 1024 * 1024);
+    Random random;
+    QByteArray row = "\\trowd\\trgaph108\\trleft-108";
+    for (int cell = 1; cell <= 4; ++cell)
+        row += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx"
+            + QByteArray::number(cell * 2160);
+    row += "\r\n\\pard\\intbl ";
+    QByteArray chunk(header);
+    chunk += "\\par\r\n";
+    qint64 written = 0;
+    int rows = 0;
+    while (written + chunk.size() < target) {
+        chunk += row;
+        for (int cell = 0; cell < 4; ++cell) {
+            const int words = 1 + int(random.next(4));
+            for (int w = 0; w < words; ++w) {
+                if (random.next(4) == 0)
+                    chunk += random.next(2) ? "\\b " : "\\b0 ";
+                const int length = 2 + int(random.next(8));
+                for (int i = 0; i < length; ++i)
+                    appendGlyph(chunk, uint8_t(33 + random.next(223)));
+                chunk += ' ';
+            }
+            chunk += "\\cell ";
+        }
+        chunk += "\\row\r\n";
+        if (++rows % 40 == 0)
+            chunk += "\\pard between\\par\r\n";
+        if (chunk.size() > (1 << 16)) {
+            written += file.write(chunk);
+            chunk.clear();
+        }
+    }
+    chunk += "\\pard\\par\r\n}\r\n";
+    written += file.write(chunk);
+    return file.flush() ? 0 : 1;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_rtf generate MB FILE | bench_rtf measure FILE | bench_rtf qt-insert FILE\n");
+    std::fprintf(stderr, "usage: bench_rtf generate MB FILE | bench_rtf generate-tables MB FILE | bench_rtf measure FILE | bench_rtf qt-insert FILE\n");
     return 2;
 }
 
@@ -214,6 +262,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && QByteArray(argv[1]) == "generate")
         return generate(QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "generate-tables")
+        return generateTables(QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]));
     const QByteArray command = argc == 3 ? QByteArray(argv[1]) : QByteArray();
     if (command != "measure" && command != "qt-insert")
         return usage();

@@ -122,3 +122,15 @@ if [ -n "${load_10:-}" ] && [ -n "${load_50:-}" ]; then
   awk -v a="$load_10" -v b="$load_50" -v c="$qt_only_10" -v d="$qt_only_50" \
     'BEGIN { printf "50MB / 10MB: load %.2f, Qt alone %.2f\n", b / a, d / c }'
 fi
+
+if [ -n "${load_10:-}" ]; then
+  tables=$work/tables-10MB.rtf
+  [ -f "$tables" ] || "$build/bench/bench_rtf" generate-tables 10 "$tables"
+  table_loads=()
+  for ((run = 1; run <= runs; run++)); do
+    table_loads+=("$("$build/bench/bench_rtf" measure "$tables" | sed -n 's/.* load_s=\([^ ]*\).*/\1/p')")
+  done
+  table_load=$(median "${table_loads[@]}")
+  awk -v t="$table_load" -v p="$load_10" 'BEGIN { printf "tables 10MB: load %.3f s, %.2f times the plain 10MB load\n", t, t / p }'
+  echo "       load_s of the runs: ${table_loads[*]}"
+fi

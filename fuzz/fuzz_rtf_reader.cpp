@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (checkTextPath) {
         const rtf::StreamWindow window{qsizetype(4 + size % 7), qsizetype(1 + size % 13)};
         const auto mode = size / 2 % 2 ? rtf::ReadMode::TwoThreads : rtf::ReadMode::OneThread;
-        if (!(textPathOf(input, window, mode) == glyphTextOf(document)))
+        const GlyphText text = textPathOf(input, window, mode);
+        if (!text.stoppedAtTable && !(text == glyphTextOf(document)))
             std::abort();
     }
     const QByteArray written = rtf::writeRtf(document);

@@ -1,5 +1,6 @@
 // Inputs the fuzzer once crashed, hung or failed its round trip on: each
 // must now load, be written and load again to the same document.
+#include "DocumentStructure.h"
 #include "TestSupport.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfReader.h"
@@ -56,6 +57,7 @@ private slots:
         QTextCursor rereadCursor(&reread);
         rtf::insertRtf(rereadCursor, written, base);
         QCOMPARE(reread.toRawText(), document.toRawText());
+        QCOMPARE(documentStructure(reread), documentStructure(document)); // tables and lists
         QCOMPARE(rtf::writeRtf(reread), written);
 
         // Open streams the file through a window, on one thread or two: it

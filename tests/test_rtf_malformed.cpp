@@ -20,6 +20,10 @@ QString readText(const QByteArray &data)
     rtf::insertRtf(cursor, data, QTextCharFormat());
     QString text = document.toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // A cut inside a table ends the table there, so its marks differ from
+    // the whole file's; the text is compared without them.
+    text.remove(QChar(0xFDD0));
+    text.remove(QChar(0xFDD1));
     return text;
 }
 

@@ -2,6 +2,7 @@
 // paragraphs, and LoadFile.
 #include "RichTextBox.h"
 #include "TestSupport.h"
+#include "TableText.h"
 #include "rtf/Rtf.h"
 
 #include <QTemporaryDir>
@@ -20,11 +21,12 @@ QTextCharFormat baseFormat()
     return format;
 }
 
-// The document's text with a paragraph break as '\n'.
+// The document's text with a paragraph break as '\n', and tables as Text gives them.
 QString plainText(const QTextDocument &document)
 {
     QString text = document.toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    markTableText(document, text);
     return text;
 }
 
@@ -131,8 +133,8 @@ void RtfReaderTest::text_data()
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst{ HYPERLINK \"http://x.org\"}}{\\fldrslt{\\ul link}}} end}")
         << u(u"link end");
     QTest::newRow("table cells and rows")
-        << QByteArray("{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row\\trowd\\intbl c\\cell\\cell\\row z}")
-        << u(u"a\tb\nc\t\nz");
+        << QByteArray("{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row\\trowd\\intbl c\\cell\\cell\\row\\pard z}")
+        << u(u"\na\tb\nc\t\nz"); // Qt keeps a paragraph before a table that begins the document
     QTest::newRow("list numbers")
         << QByteArray("{\\rtf1{\\listtext 1.\\tab}one\\par{\\pntext\\'b7\\tab}two}") << u(u"1.\tone\n\u00b7\ttwo");
     QTest::newRow("upr reads its unicode part")

@@ -32,9 +32,9 @@ QByteArray pngPicture()
 // A document with every kind of text the reader writes: glyph text, text in
 // other fonts, code pages and symbol fonts, \uN with its fallback, characters
 // a document takes as line ends, object characters, hidden text and
-// pictures (some after a \par, whose break they bring out), table cells,
-// page breaks, binary data and font tables given twice.
-QByteArray generatedDocument(int pieces)
+// pictures (some after a \par, whose break they bring out), table cells
+// (`withTables`), page breaks, binary data and font tables given twice.
+QByteArray generatedDocument(int pieces, bool withTables = false)
 {
     const QByteArray png = pngPicture();
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Ombrita;}{\\f1\\fswiss\\fcharset204 Arial;}"
@@ -62,7 +62,10 @@ QByteArray generatedDocument(int pieces)
         "\\deff1 \\'e1\\deff0 ",
     };
     for (int i = 0; i < pieces; ++i) {
-        rtf += texts[size_t(i) % std::size(texts)];
+        const QByteArray text = texts[size_t(i) % std::size(texts)];
+        if (!withTables && text.startsWith("\\trowd"))
+            continue;
+        rtf += text;
         if (i % 3 == 0)
             rtf += "\\par ";
         if (i % 7 == 0)
@@ -100,6 +103,7 @@ QList<Input> inputs()
     addFiles(sourceDir() + QStringLiteral("/fuzz/corpus"), QStringLiteral("fuzz seed/"));
 
     list.append({QStringLiteral("generated"), generatedDocument(3000)});
+    list.append({QStringLiteral("generated, with tables"), generatedDocument(3000, true)});
     // Large enough that the document is read on two threads.
     QByteArray large = generatedDocument(3000);
     while (large.size() < 2 * rtf::kTwoThreadsFrom)
@@ -186,6 +190,8 @@ void TextConversionTest::sameTextAsTheDocument()
     };
     for (const auto &way : ways) {
         const GlyphText text = textPathOf(bytes, way.window, way.mode);
+        if (text.stoppedAtTable)
+            continue; // the text written came from a document, compared above
         QVERIFY2(text == document, qPrintable(describe(text) + QStringLiteral("\n---\n") + describe(document)));
     }
 }

@@ -14,6 +14,8 @@ packages=(
   xvfb openbox x11-utils xdotool imagemagick
   # print checks and the interoperability test
   poppler-utils libreoffice-writer-nogui
+  # documents written by another program for the interoperability test
+  pandoc
   # checks that the Windows-only sources compile against the platform headers
   g++-mingw-w64-x86-64-posix
   # the installed tree, the desktop entry, the document type and the package;

@@ -2,6 +2,7 @@
 
 #include "DocumentNotes.h"
 #include "RegularFileOpen.h"
+#include "RichTextBox.h"
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
 #include "WriteErrors.h"
@@ -78,15 +79,51 @@ QString readError(const QString &path, const QString &reason)
 }
 
 // Reads the whole text into `writer`; the reason the file could not be
-// read, or an empty string.
-QString readInto(QFile &file, Utf8Writer &writer)
+// read, or an empty string. *tableFound: the text stopped at a table.
+QString readInto(QFile &file, Utf8Writer &writer, bool *tableFound)
 {
+    *tableFound = false;
     try {
         rtf::readText(file, writer, true); // text that names no font is in the glyph font
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryToLoad();
+    } catch (const rtf::TableInText &) {
+        *tableFound = true;
+        return QString();
     }
     return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
+// The text of a document window that opened `path`, with its notes; false
+// with *reason set when the file cannot be read.
+bool documentText(const QString &path, QByteArray *utf8, QString *error)
+{
+    RichTextBox box;
+    box.setFontName(QStringLiteral("Ombrita"));
+    box.setFontSize(15.75);
+    if (!box.LoadFile(path, error))
+        return false;
+    *utf8 = (box.Text().remove(QChar::ObjectReplacementCharacter) + notesAfterBody(*box.document())).toUtf8();
+    return true;
+}
+
+// A document with tables: its text as a document gives it, written whole.
+TextConversionResult convertThroughDocument(const QString &path, const QString &target, QString *error)
+{
+    QByteArray utf8;
+    if (!documentText(path, &utf8, error))
+        return TextConversionResult::ReadFailed;
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) {
+        *error = output.errorString();
+        return TextConversionResult::WriteFailed;
+    }
+    if (output.write(utf8) != utf8.size() || !commitWhole(output)) {
+        *error = writeFailureReason(output);
+        output.cancelWriting();
+        return TextConversionResult::WriteFailed;
+    }
+    return TextConversionResult::Written;
 }
 
 } // namespace
@@ -103,16 +140,23 @@ TextConversionResult convertToText(const QString &path, const QString &target, Q
         // A file that cannot be read is reported first, whatever the target.
         const QString cannotWrite = output.errorString();
         Utf8Writer nowhere(nullptr);
-        if (const QString reason = readInto(input, nowhere); !reason.isEmpty()) {
+        bool tableFound = false;
+        if (const QString reason = readInto(input, nowhere, &tableFound); !reason.isEmpty()) {
             *error = readError(path, reason);
             return TextConversionResult::ReadFailed;
         }
+        QByteArray unused;
+        if (tableFound && !documentText(path, &unused, error))
+            return TextConversionResult::ReadFailed;
         *error = cannotWrite;
         return TextConversionResult::WriteFailed;
     }
     Utf8Writer writer(&output);
-    if (const QString reason = readInto(input, writer); !reason.isEmpty()) {
+    bool tableFound = false;
+    if (const QString reason = readInto(input, writer, &tableFound); !reason.isEmpty() || tableFound) {
         output.cancelWriting(); // the target keeps what it held
+        if (tableFound)
+            return convertThroughDocument(path, target, error);
         *error = readError(path, reason);
         return TextConversionResult::ReadFailed;
     }

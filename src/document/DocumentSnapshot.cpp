@@ -88,6 +88,8 @@ bool SnapshotReader::step(qint64 budgetNs)
         snapshot_->defaultFont = document_->defaultFont();
         snapshot_->page = pageSetupOf(*document_);
         snapshot_->pageParts = document_->property(rtf::kPagePartsProperty);
+        snapshot_->tables = snapshotTables(*document_);
+        snapshot_->lists = snapshotLists(*document_);
         snapshot_->images.clear();
         for (const QTextFormat &format : std::as_const(snapshot_->formats)) {
             if (!format.isImageFormat())
@@ -135,18 +137,25 @@ bool rebuildDocument(const DocumentSnapshot &snapshot, QTextDocument &target, co
     };
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
+    TableRebuilder tables(snapshot);
+    ListRebuilder lists(snapshot);
     const size_t count = snapshot.paragraphs.size();
     for (size_t i = 0; i < count; ++i) {
         if (stop && stop->load(std::memory_order_relaxed))
             return false;
         const DocumentSnapshot::Paragraph &paragraph = snapshot.paragraphs[i];
-        const QTextBlockFormat blockFormat = format(paragraph.blockFormat).toBlockFormat();
-        if (i == 0) {
+        QTextBlockFormat blockFormat = format(paragraph.blockFormat).toBlockFormat();
+        // Its list's number is the old document's: the list is made anew.
+        const int listObject = blockFormat.hasProperty(QTextFormat::ObjectIndex) ? blockFormat.objectIndex() : -1;
+        blockFormat.clearProperty(QTextFormat::ObjectIndex);
+        const bool inTable = tables.beforeParagraph(cursor, paragraph.position);
+        if (i == 0 || inTable) {
             cursor.setBlockFormat(blockFormat);
             cursor.setBlockCharFormat(charFormat(paragraph.markFormat));
         } else {
             cursor.insertBlock(blockFormat, charFormat(paragraph.markFormat));
         }
+        lists.add(cursor, listObject);
         const size_t lastRun = i + 1 < count ? size_t(snapshot.paragraphs[i + 1].firstRun) : snapshot.runs.size();
         int position = paragraph.position;
         for (size_t run = size_t(paragraph.firstRun); run < lastRun; ++run) {

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "SnapshotTables.h"
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -46,6 +48,8 @@ struct DocumentSnapshot
     QList<QPair<QUrl, QVariant>> images;
     std::vector<Paragraph> paragraphs;
     std::vector<Run> runs;
+    std::vector<SnapshotTable> tables;
+    QHash<int, int> lists; // list object number to format number
 };
 
 // Reads a document into a snapshot a slice at a time, so that no single step

@@ -5,6 +5,7 @@
 #include "Alignment.h"
 #include "BusyCursor.h"
 #include "LazyDocumentLayout.h"
+#include "TableText.h"
 #include "rtf/Rtf.h"
 #include "unicode/UnicodeInput.h"
 
@@ -91,6 +92,7 @@ QString RichTextBox::Text() const
         if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
             ch = QLatin1Char('\n');
     }
+    markTableText(*document(), text);
     return text;
 }
 

@@ -16,6 +16,7 @@ struct GlyphText
 {
     QString text;
     QString fonts;
+    bool stoppedAtTable = false; // the text path gives no table's text
     bool operator==(const GlyphText &o) const { return text == o.text && fonts == o.fonts; }
 };
 
@@ -66,7 +67,8 @@ public:
     GlyphText collected;
 };
 
-// The text path's text of `data`, streamed through `window`.
+// The text path's text of `data`, streamed through `window`. At a table it
+// stops, and the text is that of a document (`--convert-to txt` turns to it).
 inline GlyphText textPathOf(const QByteArray &data, const rtf::StreamWindow &window = rtf::StreamWindow(),
                             rtf::ReadMode mode = rtf::ReadMode::Auto)
 {
@@ -74,6 +76,10 @@ inline GlyphText textPathOf(const QByteArray &data, const rtf::StreamWindow &win
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     GlyphTextSink sink;
-    rtf::readText(buffer, sink, true, mode, window);
+    try {
+        rtf::readText(buffer, sink, true, mode, window);
+    } catch (const rtf::TableInText &) {
+        sink.collected.stoppedAtTable = true;
+    }
     return sink.collected;
 }

@@ -93,6 +93,13 @@ enum class Action {
     UnicodePart,  // \ud
     Kept,         // a destination kept whole; ControlWord::character: its KeptKind (RtfNotes.h)
     NoteNumber,   // \chftn
+    // Tables and lists
+    Table,           // ControlWord::character: the TableWord
+    TableProperties, // \nesttableprops: the row properties of a nested table
+    List,            // ControlWord::character: the ListWord
+    ListTable,       // \listtable, \listoverridetable
+    ListNumbering,   // \pn: a paragraph's older numbering
+    ListText,        // \listtext (0), \pntext (1): the number as text
 };
 
 // Underlines as RTF names them; the ones Qt draws otherwise are kept by name.

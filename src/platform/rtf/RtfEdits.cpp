@@ -20,7 +20,7 @@ constexpr int kParagraphProperties[] = {
     QTextFormat::BlockAlignment,  QTextFormat::BlockLeftMargin,  QTextFormat::BlockRightMargin,
     QTextFormat::TextIndent,      QTextFormat::BlockTopMargin,   QTextFormat::BlockBottomMargin,
     QTextFormat::LineHeight,      QTextFormat::LineHeightType,   QTextFormat::TabPositions,
-    QTextFormat::PageBreakPolicy,
+    QTextFormat::PageBreakPolicy, QTextFormat::ObjectIndex, // its list, if any, comes with a List edit
 };
 
 template <typename Format>
@@ -121,6 +121,15 @@ void EditApplier::take(EditBatch &batch)
         case Edit::HostFormat:
             cursor_.setBlockFormat(hostBlockFormat_);
             break;
+        case Edit::TableRow:
+            tables_.startRow(cursor_, batch.rows[size_t(edit.from)], edit.value);
+            break;
+        case Edit::TableCell: tables_.nextCell(cursor_, edit.value); break;
+        case Edit::TableRowEnd: tables_.endRow(edit.value); break;
+        case Edit::TableEnd:
+            tables_.endTable(cursor_, edit.value);
+            break;
+        case Edit::List: lists_.add(cursor_, batch.lists[size_t(edit.from)]); break;
         }
     }
     batch.clear();

@@ -8,6 +8,9 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include "RtfListReader.h"
+#include "RtfTableBuilder.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -29,6 +32,11 @@ struct Edit
         Picture,      // picture `from` of `pictures`, in format `value`
         Kept,         // kept object `from` of `kept`, in format `value`
         PagePart,     // header or footer `from` of `kept`, for the document
+        TableRow,     // a row of nesting level `value` begins, defined by `from` of `rows`
+        TableCell,    // the cell of level `value` ends: the next cell of its row
+        TableRowEnd,  // the row of level `value` ends
+        TableEnd,     // the table of level `value` ends
+        List,         // the paragraph at the cursor is an item of list `from` of `lists`, level `value`
     };
     Kind kind;
     int value;
@@ -62,6 +70,8 @@ struct EditBatch
     std::vector<QTextBlockFormat> paragraphs;
     std::vector<Picture> pictures;
     std::vector<KeptPart> kept;
+    std::vector<RowDefinition> rows;
+    std::vector<ListItem> lists;
 
     void clear()
     {
@@ -71,6 +81,8 @@ struct EditBatch
         paragraphs.clear();
         pictures.clear();
         kept.clear();
+        rows.clear();
+        lists.clear();
     }
     bool isEmpty() const { return edits.empty(); }
 };
@@ -104,6 +116,8 @@ private:
     const bool takesPageParts_; // the insertion fills an empty document
     std::vector<QTextCharFormat> formats_;
     std::vector<QTextBlockFormat> paragraphs_;
+    TableBuilder tables_;
+    ListBuilder lists_;
 };
 
 // Hands batches from the reading thread to the applying one. At most

@@ -7,7 +7,9 @@
 #include "RtfControlWords.h"
 #include "RtfEdits.h"
 #include "RtfFormats.h"
+#include "RtfListReader.h"
 #include "RtfNotes.h"
+#include "RtfTableReader.h"
 #include "RtfTables.h"
 #include "RtfTokenizer.h"
 
@@ -43,7 +45,7 @@ constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 constexpr int kMaxTwips = 31680; // 22 inches: indents, spacing and tab stops
 constexpr int kMaxTabStops = 64;
 
-enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair, Picture, PicturesOnly };
+enum class Destination { Text, Skip, FontTable, ColorTable, UnicodePair, Picture, PicturesOnly, Lists, Pn };
 
 // Paragraph alignment as the box numbers it: left, right, centred, justified.
 enum Alignment { Left = 0, Right = 1, Center = 2, Justify = 3 };
@@ -101,13 +103,17 @@ struct ParaState
     bool lineMultiple = false;
     bool pageBreakBefore = false;
     int tabs = 0;
+    int tableDepth = 0; // \intbl, \itapN: the nesting level of the table it is in
+    int list = 0;       // the ListItem key of the paragraph's list; 0: none
+    int listLevel = 0;
 
     bool operator==(const ParaState &o) const
     {
         return alignment == o.alignment && leftIndent == o.leftIndent && rightIndent == o.rightIndent
             && firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter
             && lineSpacing == o.lineSpacing && lineMultiple == o.lineMultiple
-            && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs;
+            && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs && tableDepth == o.tableDepth
+            && list == o.list && listLevel == o.listLevel;
     }
     bool operator!=(const ParaState &o) const { return !(*this == o); }
 };
@@ -115,7 +121,8 @@ struct ParaState
 size_t qHash(const ParaState &p, size_t seed = 0)
 {
     return qHashMulti(seed, int(p.alignment), p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore,
-                      p.spaceAfter, p.lineSpacing, p.lineMultiple, p.pageBreakBefore, p.tabs);
+                      p.spaceAfter, p.lineSpacing, p.lineMultiple, p.pageBreakBefore, p.tabs, p.tableDepth,
+                      p.list, p.listLevel);
 }
 
 struct GroupState
@@ -125,6 +132,8 @@ struct GroupState
     char16_t nextTabKind = LeftTab;
     int unicodeSkip = 1;
     Destination destination = Destination::Text;
+    bool nestedTableProperties = false; // in \nesttableprops
+    bool numberText = false;            // in \listtext or \pntext
 };
 
 // The picture of the \pict group being read.
@@ -198,6 +207,22 @@ private:
     bool keepToken(const Token &token);
     void finishKept();
     void addNoteNumber();
+
+    // Tables and lists
+    void tableControl(const ControlWord &word, const Token &token);
+    void enterTableLevel(int level);
+    void openRow(int depth);
+    void endCell(int depth);
+    void endRow(int depth);
+    void endTable(int depth);
+    void endCellAt(bool nested);
+    void endRowAt(bool nested);
+    void takeBackNumberText();
+    void forceParagraph()
+    {
+        blockPara_ = ParaState();
+        blockPara_.leftIndent = INT_MIN; // no paragraph has it: the next one is applied
+    }
 
     // Document text
     void addBytes(QByteArrayView bytes);
@@ -303,6 +328,21 @@ private:
     bool pageBreakNext_ = false;    // a \page: the next paragraph starts a page
     bool pageBreakHere_ = false;    // the paragraph being written starts a page
     const bool formatsWanted_ = true; // false on the text path
+
+    RowProperties rowProperties_;
+    TableNesting nesting_;
+    bool holdTableLevel_ = false;
+    // The last \pntext read: its edits and text in the batch.
+    struct NumberText
+    {
+        size_t firstEdit = 0;
+        qsizetype textStart = 0, textEnd = 0;
+        int batch = -1; // handedOver_ when it was read
+        bool closed = false;
+    };
+    NumberText numberText_;
+    int handedOver_ = 0; // batches handed to the sink
+    ListReader lists_;
 };
 
 void Reader::run()
@@ -420,6 +460,7 @@ void Reader::popGroup()
     if (stack_.size() <= 1)
         return; // an extra closing brace
     const Destination leaving = stack_.back().destination;
+    const bool leavingNumberText = stack_.back().numberText;
     stack_.pop_back();
     if (stack_.size() < tablesFrom_)
         tablesFrom_ = 0;
@@ -428,6 +469,16 @@ void Reader::popGroup()
         tablesChanged();
     } else if (leaving == Destination::Picture && stack_.back().destination != Destination::Picture) {
         finishPicture();
+    } else if (leaving == Destination::Pn && stack_.back().destination != Destination::Pn) {
+        ParaState &para = stack_.back().para;
+        para.list = lists_.endPn(&para.listLevel);
+        if (para.list != 0)
+            takeBackNumberText();
+    }
+    if (leavingNumberText && !stack_.back().numberText) {
+        flushRun();
+        numberText_.textEnd = runText_.size();
+        numberText_.closed = true;
     }
 }
 
@@ -470,6 +521,16 @@ void Reader::control(const ControlWord &word, const Token &token)
         if (word.kind == Kind::Destination && (word.action == Action::Picture || word.action == Action::Skip))
             enterDestination(word);
         break;
+    case Destination::Lists:
+        if (word.action == Action::List)
+            lists_.tableControl(ListWord(word.character), token.hasParameter, token.parameter);
+        else if (word.kind == Kind::Destination && word.action == Action::Skip)
+            skipGroup();
+        break;
+    case Destination::Pn:
+        if (word.action == Action::List)
+            lists_.pnControl(ListWord(word.character), token.hasParameter, token.parameter);
+        break;
     case Destination::UnicodePair:
         if (word.action == Action::UnicodePart)
             state().destination = Destination::Text;
@@ -499,6 +560,28 @@ void Reader::enterDestination(const ControlWord &word)
     case Action::Skip: skipGroup(); break;
     case Action::UnicodePair: state().destination = Destination::UnicodePair; break;
     case Action::PicturesOnly: state().destination = Destination::PicturesOnly; break;
+    case Action::ListTable:
+        state().destination = Destination::Lists;
+        lists_.setTableGiven();
+        break;
+    case Action::ListNumbering:
+        state().destination = Destination::Pn;
+        lists_.beginPn();
+        break;
+    case Action::ListText:
+        // The number a list item shows is drawn by its list. Older
+        // numbering often gives it before the \pn group that makes the
+        // paragraph an item: it is read, and taken back when that follows.
+        if ((word.character == 0 && lists_.tableGiven()) || state().para.list != 0) {
+            skipGroup();
+        } else if (word.character != 0) {
+            beginOutput();
+            flushRun();
+            state().numberText = true;
+            numberText_ = NumberText{batch_.edits.size(), runText_.size(), 0, handedOver_, false};
+        }
+        break;
+    case Action::TableProperties: state().nestedTableProperties = true; break;
     default: break; // \fldrslt, \listtext and the like: document text as before
     }
 }
@@ -524,14 +607,16 @@ void Reader::textControl(const ControlWord &word, const Token &token)
             paragraph();
         break;
     case Action::Cell:
-        if (!skipFallback()) {
-            beginOutput();
-            pendingCell_ = true;
-        }
+        if (!skipFallback())
+            endCellAt(word.character != 0);
         break;
-    case Action::Row:
-        pendingCell_ = false;
-        paragraph();
+    case Action::Row: endRowAt(word.character != 0); break;
+    case Action::Table: tableControl(word, token); break;
+    case Action::List:
+        if (word.character == ParagraphList)
+            s.para.list = token.hasParameter ? qBound(0, p, kMaxLists) : 0;
+        else if (word.character == ParagraphLevel)
+            s.para.listLevel = qBound(0, p, kMaxListLevels - 1);
         break;
     case Action::Unicode: addUnicode(p); break;
     case Action::NoteNumber:
@@ -562,7 +647,11 @@ void Reader::textControl(const ControlWord &word, const Token &token)
     case Action::RaiseBy: s.chars.vertical = on ? Superscript : Baseline; break;
     case Action::LowerBy: s.chars.vertical = on ? Subscript : Baseline; break;
     case Action::Hidden: s.chars.hidden = on; break;
-    case Action::ParagraphDefault: s.para = ParaState(); s.nextTabKind = LeftTab; break;
+    case Action::ParagraphDefault:
+        s.para = ParaState();
+        s.nextTabKind = LeftTab;
+        nesting_.rowExpected = false; // what follows is in a table only by its \intbl
+        break;
     case Action::AlignLeft: s.para.alignment = Left; break;
     case Action::AlignRight: s.para.alignment = Right; break;
     case Action::AlignCenter: s.para.alignment = Center; break;
@@ -603,6 +692,10 @@ void Reader::textControl(const ControlWord &word, const Token &token)
     default: break;
     }
 }
+
+// ---- Tables and lists ----------------------------------------------------
+
+#include "RtfReaderTables.inl"
 
 // ---- Font and colour tables ----------------------------------------------
 
@@ -898,6 +991,8 @@ void Reader::switchRun(const CharState &chars)
 // Emits what earlier breaks left waiting, and starts a run in the current format.
 void Reader::beginOutput()
 {
+    if (!holdTableLevel_)
+        enterTableLevel(nesting_.levelFor(state().para.tableDepth));
     const CharState &chars = state().chars;
     if (pendingBreak_ || pendingCell_) {
         // Breaks go into the run's text: the new paragraph takes the format
@@ -1004,6 +1099,9 @@ void Reader::addUnicode(int value)
 
 void Reader::paragraph()
 {
+    enterTableLevel(nesting_.levelFor(state().para.tableDepth));
+    if (state().para.list == 0)
+        lists_.paragraphWithoutList();
     pendingCell_ = false;
     if (pendingBreak_ || (!paragraphStarted_ && pageBreakNext_))
         beginOutput(); // the previous paragraph was empty, or this one starts a page
@@ -1053,8 +1151,13 @@ void Reader::applyParagraph(const ParaState &para)
     if (para == blockPara_)
         return;
     flushRun();
-    if (formatsWanted_)
+    if (formatsWanted_) {
         addEdit(Edit::Paragraph, paragraphFormatOf(para));
+        if (para.list != 0) {
+            addEdit(Edit::List, 0, qsizetype(batch_.lists.size()));
+            batch_.lists.push_back(lists_.itemOf(para.list, para.listLevel));
+        }
+    }
     blockPara_ = para;
 }
 
@@ -1129,8 +1232,9 @@ void Reader::flushRun()
     const int format = formatOf(runChars_);
     addEdit(runChars_.hidden ? Edit::Hidden : Edit::Text, format, runStart_, runText_.size() - runStart_);
     runStart_ = runText_.size();
-    if (runStart_ >= kBatchChars) {
+    if (runStart_ >= kBatchChars && nesting_.rows == 0) { // a row goes whole: its definition comes at its end
         sink_.take(batch_);
+        ++handedOver_;
         runStart_ = 0;
     }
 }
@@ -1142,6 +1246,9 @@ void Reader::flushRun()
 // that paragraph's format.
 void Reader::finish()
 {
+    while (nesting_.rows > 0)
+        endRow(nesting_.rows);
+    enterTableLevel(0);
     flushRun();
     if (atDocumentEnd_) {
         if (pendingBreak_)

@@ -63,6 +63,8 @@ void TextRuns::take(EditBatch &batch)
             insert(QStringView(batch.text).sliced(edit.from, edit.length), edit.value != 0);
         else if (edit.kind == Edit::Kept && isNoteKind(batch.kept[size_t(edit.from)].kind))
             sink_.note(batch.kept[size_t(edit.from)].rtf);
+        else if (edit.kind == Edit::TableRow)
+            throw TableInText();
     }
     batch.clear();
 }

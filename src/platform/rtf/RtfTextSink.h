@@ -12,6 +12,14 @@ class QIODevice;
 
 namespace rtf {
 
+// Thrown by the text path at a document's first table. What a document
+// gives as the text of a table (rows as lines, cells apart by tabs, cells
+// that merged cells cover left out) is the table's, built as it is laid
+// out; the caller takes the text from a document instead.
+struct TableInText
+{
+};
+
 // Receives the text of a document in order: runs of shown text, each with
 // whether it is drawn in the glyph font, and the end of every paragraph but
 // the last. Hidden text and pictures never reach it.

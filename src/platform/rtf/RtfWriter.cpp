@@ -9,7 +9,9 @@
 #include "PageSetup.h"
 #include "RtfControlWords.h"
 #include "RtfFormats.h"
+#include "RtfListWriter.h"
 #include "RtfNotes.h"
+#include "RtfTableWriter.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -601,22 +603,31 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     // The tables come first in the file, so the formats are resolved before
     // any text is written.
     Formats formats(document);
+    ListWriter lists(document);
     if (from < end)
         forEachPiece(
-            document, from, end, [](const QTextBlock &) {},
+            document, from, end, [&](const QTextBlock &block) { lists.note(block); },
             [&](const Piece &piece) { formats.of(piece.formatIndex); }, [] {});
     // Headers and footers belong to the whole document.
     const QByteArray pageParts = from == 0 && end == last ? writtenPageParts(document, formats) : QByteArray();
+    TableWriter tables(document, from, end);
+    tables.addColors(formats.colors);
+    tables.setColors(&formats.colors);
     if (formats.fonts.isEmpty())
         formats.fonts.append(document.defaultFont().family());
 
     out.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1");
     writeFontTable(out, formats.fonts);
     writeColorTable(out, formats.colors);
+    const auto rawIfAny = [&out](const QByteArray &bytes) {
+        if (!bytes.isEmpty())
+            out.raw(bytes.constData());
+    };
+    rawIfAny(lists.header());
     if (from == 0 && to < 0) // the page belongs to the whole document
         for (const auto &[name, value] : pageSetupWords(pageSetupOf(document)))
             out.word(name, value);
-    out.raw(pageParts.constData());
+    rawIfAny(pageParts);
 
     // Every paragraph ends with one \par, the last as well: the reader takes
     // the final \par as the end of the last paragraph, not as a new one.
@@ -625,19 +636,33 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     ParagraphFormat written;
     bool firstParagraph = true;
     int writtenIndex = -1; // paragraphs of one format index need no second look
-    const auto paragraph = [&](const QTextBlock &block) {
+    int writtenDepth = 0, writtenList = 0; // the table level and list of the paragraph written
+    const auto writeParagraph = [&](const QTextBlock &block, int depth, int list) {
         const int index = block.blockFormatIndex();
-        if (!firstParagraph && index == writtenIndex)
+        if (!firstParagraph && index == writtenIndex && depth == writtenDepth && list == writtenList)
             return;
         writtenIndex = index;
         const ParagraphFormat format = paragraphFormat(block.blockFormat());
-        if (!firstParagraph && format == written)
+        if (!firstParagraph && format == written && depth == writtenDepth && list == writtenList)
             return;
         writeParagraphFormat(out, format);
+        rawIfAny(tables.paragraphWords());
+        rawIfAny(lists.paragraphWords(block));
         written = format;
+        writtenDepth = depth;
+        writtenList = list;
         firstParagraph = false;
     };
     NoteNumbering numbering;
+    const auto paragraph = [&](const QTextBlock &block) {
+        const int depth = tables.depthOf(block);
+        if (depth > 0 || writtenDepth > 0)
+            rawIfAny(tables.beforeParagraph());
+        const int list = lists.numberOf(block);
+        writeParagraph(block, depth, list);
+        if (list != 0)
+            rawIfAny(lists.numberText(block));
+    };
     const auto piece = [&](const Piece &piece) {
         const RunFormat &run = formats.of(piece.formatIndex);
         if (firstRun || !run.sameProperties(current))
@@ -674,8 +699,12 @@ void write(Output &out, const QTextDocument &document, int from, int to)
             out.text(part, run.glyphFont);
     };
     const auto paragraphEnd = [&] {
-        out.word("par");
-        out.raw("\r\n");
+        if (tables.enabled()) {
+            rawIfAny(tables.paragraphEnd());
+        } else {
+            out.word("par");
+            out.raw("\r\n");
+        }
         out.drain();
     };
     if (from < end)

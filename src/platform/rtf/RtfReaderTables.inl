@@ -1,0 +1,142 @@
+// The reader's table and list steps: members of the Reader in RtfReader.cpp,
+// which includes this file where they belong; kept apart so the reader's
+// own file stays about text and formats.
+
+// ---- Tables --------------------------------------------------------------
+
+void Reader::tableControl(const ControlWord &word, const Token &token)
+{
+    ParaState &para = state().para;
+    const bool nested = state().nestedTableProperties;
+    switch (word.character) {
+    case InTable: para.tableDepth = qMax(para.tableDepth, 1); break;
+    case NestingLevel: para.tableDepth = qBound(0, token.parameter, kMaxTableDepth); break;
+    case RowDefaults:
+        if (!nested && nesting_.rows == 0)
+            nesting_.rowExpected = true;
+        [[fallthrough]];
+    default:
+        rowProperties_.control(TableWord(word.character), token.hasParameter, token.parameter, nested, colors_);
+        break;
+    }
+}
+
+// Closes the rows and tables nested deeper than `level` and opens rows up
+// to it, so that what comes next is in a cell of that level (or in no
+// table for 0).
+void Reader::enterTableLevel(int level)
+{
+    if (level == nesting_.tables && level == nesting_.rows)
+        return; // the common case: plain text, or text in the open cell
+    while (nesting_.rows > level)
+        endRow(nesting_.rows);
+    while (nesting_.tables > level)
+        endTable(nesting_.tables);
+    while (nesting_.rows < level)
+        openRow(nesting_.rows + 1);
+}
+
+void Reader::openRow(int depth)
+{
+    if (nesting_.tables < depth) {
+        // A new table: it breaks the paragraph before it by itself, so the
+        // \par that ended that paragraph adds no empty one.
+        if (pendingBreak_) {
+            pendingBreak_ = false;
+            applyParagraph(pendingPara_);
+        }
+        breaksInserted_ = true;
+        nesting_.tables = depth;
+    }
+    flushRun();
+    nesting_.rows = depth;
+    nesting_.cells[depth] = 0;
+    nesting_.rowSlot[depth] = batch_.rows.size();
+    if (depth == 1)
+        nesting_.rowExpected = false;
+    batch_.rows.emplace_back(); // defined when the row ends
+    addEdit(Edit::TableRow, depth, qsizetype(nesting_.rowSlot[depth]));
+    forceParagraph();
+}
+
+// The cell's last paragraph ends with the cell; one that \par ended before
+// leaves an empty paragraph, as in other readers.
+void Reader::endCell(int depth)
+{
+    if (pendingBreak_) {
+        holdTableLevel_ = true; // the break belongs to this cell
+        beginOutput();
+        holdTableLevel_ = false;
+    }
+    applyParagraph(state().para);
+    flushRun();
+    addEdit(Edit::TableCell, depth);
+    ++nesting_.cells[depth];
+    paragraphStarted_ = false;
+    pageBreakHere_ = false;
+    forceParagraph();
+}
+
+void Reader::endRow(int depth)
+{
+    while (nesting_.rows > depth)
+        endRow(nesting_.rows);
+    while (nesting_.tables > depth)
+        endTable(nesting_.tables);
+    if (nesting_.cells[depth] == 0 || paragraphStarted_ || pendingBreak_)
+        endCell(depth); // text after the last cell is one more cell
+    flushRun();
+    batch_.rows[nesting_.rowSlot[depth]] = rowProperties_.rowOf(depth, nesting_.cells[depth]);
+    addEdit(Edit::TableRowEnd, depth);
+    nesting_.rows = depth - 1;
+}
+
+void Reader::endTable(int depth)
+{
+    flushRun();
+    addEdit(Edit::TableEnd, depth);
+    nesting_.tables = depth - 1;
+    forceParagraph();
+    textPara_ = ParaState();
+}
+
+// \cell ends a cell of the outermost table, \nestcell one of a nested table.
+void Reader::endCellAt(bool nested)
+{
+    const int depth = nested ? qMax(2, nesting_.levelFor(state().para.tableDepth)) : 1;
+    enterTableLevel(depth);
+    endCell(depth);
+}
+
+void Reader::endRowAt(bool nested)
+{
+    const int depth = nested ? qMax(2, nesting_.rows) : 1;
+    if (nesting_.rows < depth)
+        return; // no row is open: nothing to end, and a row defined is still to come
+    endRow(depth);
+}
+
+// The number text read just before the \pn group of its paragraph goes:
+// its text and the edits that show it, keeping the formats it defined.
+void Reader::takeBackNumberText()
+{
+    NumberText &number = numberText_;
+    if (!number.closed || number.batch != handedOver_ || runText_.size() != number.textEnd || !runEmpty()
+        || number.firstEdit > batch_.edits.size()) {
+        number = NumberText();
+        return;
+    }
+    const auto shows = [](const Edit &edit) {
+        return edit.kind == Edit::Text || edit.kind == Edit::Hidden || edit.kind == Edit::Picture;
+    };
+    for (size_t i = number.firstEdit; i < batch_.edits.size(); ++i) {
+        const Edit &edit = batch_.edits[i];
+        if ((edit.kind == Edit::Text || edit.kind == Edit::Hidden) && edit.from < number.textStart)
+            return; // not the number's own: something else came between
+    }
+    batch_.edits.erase(std::remove_if(batch_.edits.begin() + qsizetype(number.firstEdit), batch_.edits.end(), shows),
+                       batch_.edits.end());
+    runText_.resize(number.textStart);
+    runStart_ = number.textStart;
+    number = NumberText();
+}

@@ -1,0 +1,134 @@
+// Tables and lists from RTF: read into QTextTable and QTextList, the same
+// whether the file is read whole or streamed through a small window, and
+// written back so that they read again as the same tables and lists.
+#include "DocumentStructure.h"
+#include "TestSupport.h"
+#include "rtf/Rtf.h"
+#include "rtf/RtfReader.h"
+
+#include <QBuffer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+QString readWhole(QTextDocument &document, const QByteArray &rtf)
+{
+    QTextCursor cursor(&document);
+    rtf::insertRtf(cursor, rtf, QTextCharFormat());
+    return documentStructure(document);
+}
+
+// As Open reads a file: through a window a few bytes wide, on two threads.
+QString readStreamed(QTextDocument &document, const QByteArray &rtf)
+{
+    QBuffer buffer;
+    buffer.setData(rtf);
+    buffer.open(QIODevice::ReadOnly);
+    QTextCursor cursor(&document);
+    rtf::readRtf(cursor, buffer, QTextCharFormat(), rtf::ReadMode::TwoThreads, rtf::StreamWindow{3, 7});
+    return documentStructure(document);
+}
+
+const QByteArray kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}";
+
+} // namespace
+
+class TestRtfTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two rows, text around")
+            << QByteArray("before\\par\\trowd\\trgaph108\\cellx1500\\cellx4500\\intbl A\\cell B\\cell\\row"
+                          "\\trowd\\trgaph108\\cellx1500\\cellx4500\\intbl C\\cell D\\cell\\row\\pard after\\par")
+            << QStringLiteral("\"before\"\ntable T1 2x2 widths 100,200\nT1[0,0 1x1] \"A\"\nT1[0,1 1x1] \"B\"\n"
+                              "T1[1,0 1x1] \"C\"\nT1[1,1 1x1] \"D\"\n\"after\"\n");
+        QTest::newRow("a wider cell spans the columns it covers")
+            << QByteArray("\\trowd\\cellx1500\\cellx3000\\cellx4500\\intbl a\\cell b\\cell c\\cell\\row"
+                          "\\trowd\\cellx3000\\cellx4500\\intbl wide\\cell d\\cell\\row\\pard end\\par")
+            << QStringLiteral("\"\"\ntable T1 2x3 widths 100,100,100\nT1[0,0 1x1] \"a\"\nT1[0,1 1x1] \"b\"\n"
+                              "T1[0,2 1x1] \"c\"\nT1[1,0 1x2] \"wide\"\nT1[1,2 1x1] \"d\"\n\"end\"\n");
+        QTest::newRow("a later row splits a column")
+            << QByteArray("\\trowd\\cellx3000\\intbl one\\cell\\row"
+                          "\\trowd\\cellx1500\\cellx3000\\intbl x\\cell y\\cell\\row\\pard\\par")
+            << QStringLiteral("\"\"\ntable T1 2x2 widths 100,100\nT1[0,0 1x2] \"one\"\nT1[1,0 1x1] \"x\"\n"
+                              "T1[1,1 1x1] \"y\"\n\"\"\n");
+        QTest::newRow("merged cells")
+            << QByteArray("\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\clvmgf\\cellx4500\\intbl h\\cell\\cell v\\cell\\row"
+                          "\\trowd\\cellx1500\\cellx3000\\clvmrg\\cellx4500\\intbl p\\cell q\\cell\\cell\\row\\pard\\par")
+            << QStringLiteral("\"\"\ntable T1 2x3 widths 100,100,100\nT1[0,0 1x2] \"h\"\nT1[0,2 2x1] \"v\"\n"
+                              "T1[1,0 1x1] \"p\"\nT1[1,1 1x1] \"q\"\n\"\"\n");
+        QTest::newRow("paragraphs in a cell, pandoc's groups")
+            << QByteArray("{\\trowd\\trgaph120\\cellx2000\\cellx4000\\trkeep\\intbl{{\\pard\\intbl\\qr 12\\par}\\cell}"
+                          "{{\\pard\\intbl one\\par two\\par}\\cell}}\\intbl\\row}{\\pard after\\par}")
+            << QStringLiteral("\"\"\ntable T1 1x2 widths 133,133\nT1[0,0 1x1] \"12\"\nT1[0,0 1x1] \"\"\n"
+                              "T1[0,1 1x1] \"one\"\nT1[0,1 1x1] \"two\"\nT1[0,1 1x1] \"\"\n\"after\"\n");
+        QTest::newRow("nested table")
+            << QByteArray("\\trowd\\cellx3000\\cellx6000\\pard\\intbl out\\par"
+                          "\\pard\\intbl\\itap2 in1\\nestcell in2\\nestcell"
+                          "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+                          "\\pard\\intbl\\cell last\\cell\\row\\pard\\par")
+            << QStringLiteral("\"\"\ntable T1 1x2 widths 200,200\nT1[0,0 1x1] \"out\"\n"
+                              "table T2 1x2 widths 67,67\nT1[0,0 1x1] T2[0,0 1x1] \"in1\"\nT1[0,0 1x1] T2[0,1 1x1] \"in2\"\n"
+                              "T1[0,0 1x1] \"\"\nT1[0,1 1x1] \"last\"\n\"\"\n");
+        QTest::newRow("two tables with a paragraph between")
+            << QByteArray("\\trowd\\cellx1500\\intbl a\\cell\\row\\pard mid\\par\\trowd\\cellx1500\\intbl b\\cell\\row\\pard\\par")
+            << QStringLiteral("\"\"\ntable T1 1x1 widths 100\nT1[0,0 1x1] \"a\"\n\"mid\"\ntable T2 1x1 widths 100\n"
+                              "T2[0,0 1x1] \"b\"\n\"\"\n");
+        QTest::newRow("a row without its end")
+            << QByteArray("\\trowd\\cellx1500\\cellx3000\\intbl a\\cell b")
+            << QStringLiteral("\"\"\ntable T1 1x2 widths 100,100\nT1[0,0 1x1] \"a\"\nT1[0,1 1x1] \"b\"\n\"\"\n");
+        QTest::newRow("a row ended before its cells come")
+            << QByteArray("\\trowd \\row\\cellx1000\\cellx2000 AAA \\cell BBB \\cell\\row\\pard x\\par")
+            << QStringLiteral("\"\"\ntable T1 1x2 widths 67,67\nT1[0,0 1x1] \"AAA \"\nT1[0,1 1x1] \"BBB \"\n\"x\"\n");
+        QTest::newRow("cells with no definition")
+            << QByteArray("\\intbl a\\cell b\\cell\\row\\pard x\\par")
+            << QStringLiteral("\"\"\ntable T1 1x2 widths 96,96\nT1[0,0 1x1] \"a\"\nT1[0,1 1x1] \"b\"\n\"x\"\n");
+        QTest::newRow("list table")
+            << QByteArray("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+                          "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}}\\listid7}"
+                          "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid8}}"
+                          "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+                          "{\\listoverride\\listid8\\listoverridecount0\\ls2}}"
+                          "\\pard\\ls1\\ilvl0 {\\listtext 1.\\tab}one\\par{\\listtext 2.\\tab}two\\par"
+                          "\\pard\\ls1\\ilvl1 {\\listtext a)\\tab}sub\\par"
+                          "\\pard plain\\par\\pard\\ls2 {\\listtext\\'b7\\tab}dot\\par}")
+            << QStringLiteral("L1 decimal level 1 item 1 \"one\"\nL1 decimal level 1 item 2 \"two\"\n"
+                              "L2 lower-letter level 2 item 1 \"sub\"\n\"plain\"\nL3 bullet level 1 item 1 \"dot\"\n");
+        QTest::newRow("older paragraph numbering")
+            << QByteArray("\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}one\\par"
+                          "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}two\\par"
+                          "\\pard{\\pntext I.\\tab}{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1}roman\\par"
+                          "\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}dot\\par\\pard plain\\par}")
+            << QStringLiteral("L1 decimal level 1 item 1 \"one\"\nL1 decimal level 1 item 2 \"two\"\n"
+                              "L2 upper-roman level 1 item 1 \"roman\"\nL3 bullet level 1 item 1 \"dot\"\n\"plain\"\n");
+    }
+    void reads()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        const QByteArray rtf = kHeader + body + "}";
+        QTextDocument whole, streamed;
+        QCOMPARE(readWhole(whole, rtf), expected);
+        // Open streams the file: the very same document.
+        QCOMPARE(readStreamed(streamed, rtf), expected);
+        QCOMPARE(rtf::writeRtf(streamed), rtf::writeRtf(whole));
+
+        // Written and read again: the same tables and lists, and the same file.
+        const QByteArray written = rtf::writeRtf(whole);
+        QTextDocument reread;
+        QCOMPARE(readWhole(reread, written), expected);
+        QCOMPARE(rtf::writeRtf(reread), written);
+    }
+
+};
+
+QTEST_MAIN(TestRtfTables)
+#include "test_rtf_tables.moc"
