@@ -15,20 +15,41 @@
 
 namespace {
 
-// Text in UTF-8, written a piece at a time. A surrogate pair is never cut
+// Text in UTF-8, written a piece at a time, through the filter when there
+// is one. A surrogate pair is never cut
 // in two between pieces, so the bytes are those of the whole text at once.
 class Utf8Writer : public rtf::TextSink
 {
 public:
-    explicit Utf8Writer(QIODevice *out) : out_(out) { pending_.reserve(kPiece + 1024); }
+    Utf8Writer(QIODevice *out, TextFilter *filter) : out_(out), filter_(filter) { pending_.reserve(kPiece + 1024); }
 
-    void text(QStringView text, bool) override
+    void text(QStringView text, bool glyphFont) override
     {
-        pending_ += text;
+        if (filter_)
+            filter_->text(text, glyphFont, pending_);
+        else
+            pending_ += text;
         if (pending_.size() >= kPiece)
             write(false);
     }
-    void paragraphEnd() override { pending_ += QLatin1Char('\n'); }
+    void paragraphEnd() override
+    {
+        if (filter_)
+            filter_->boundary(pending_);
+        pending_ += QLatin1Char('\n');
+    }
+    void object() override
+    {
+        if (filter_)
+            filter_->boundary(pending_);
+    }
+
+    // After the last run: the filter gives up what it holds.
+    void endOfText()
+    {
+        if (filter_)
+            filter_->boundary(pending_);
+    }
 
     // True when every byte was written.
     bool finish()
@@ -53,6 +74,7 @@ private:
     }
 
     QIODevice *out_; // null: the text is only read, not kept
+    TextFilter *filter_;
     QString pending_;
     bool ok_ = true;
 };
@@ -79,6 +101,7 @@ QString readInto(QFile &file, Utf8Writer &writer)
 {
     try {
         rtf::readText(file, writer, true); // text that names no font is in the glyph font
+        writer.endOfText();
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryToLoad();
     }
@@ -87,7 +110,7 @@ QString readInto(QFile &file, Utf8Writer &writer)
 
 } // namespace
 
-TextConversionResult convertToText(const QString &path, const QString &target, QString *error)
+TextConversionResult convertToText(const QString &path, const QString &target, QString *error, TextFilter *filter)
 {
     QFile input(path);
     if (const QString reason = openForReading(input); !reason.isEmpty()) {
@@ -98,7 +121,7 @@ TextConversionResult convertToText(const QString &path, const QString &target, Q
     if (!output.open(QIODevice::WriteOnly)) {
         // A file that cannot be read is reported first, whatever the target.
         const QString cannotWrite = output.errorString();
-        Utf8Writer nowhere(nullptr);
+        Utf8Writer nowhere(nullptr, filter);
         if (const QString reason = readInto(input, nowhere); !reason.isEmpty()) {
             *error = readError(path, reason);
             return TextConversionResult::ReadFailed;
@@ -106,7 +129,7 @@ TextConversionResult convertToText(const QString &path, const QString &target, Q
         *error = cannotWrite;
         return TextConversionResult::WriteFailed;
     }
-    Utf8Writer writer(&output);
+    Utf8Writer writer(&output, filter);
     if (const QString reason = readInto(input, writer); !reason.isEmpty()) {
         output.cancelWriting(); // the target keeps what it held
         *error = readError(path, reason);

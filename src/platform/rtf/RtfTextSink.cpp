@@ -60,6 +60,8 @@ void TextRuns::take(EditBatch &batch)
     for (const Edit &edit : batch.edits) {
         if (edit.kind == Edit::Text)
             insert(QStringView(batch.text).sliced(edit.from, edit.length), edit.value != 0);
+        else if (edit.kind == Edit::Hidden || edit.kind == Edit::Picture)
+            sink_.object();
     }
     batch.clear();
 }
@@ -78,6 +80,8 @@ void TextRuns::insert(QStringView text, bool glyphFont)
             if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             sink_.paragraphEnd();
+        } else {
+            sink_.object();
         }
         start = i + 1;
     }

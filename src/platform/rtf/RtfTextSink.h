@@ -21,6 +21,8 @@ public:
     virtual ~TextSink() = default;
     virtual void text(QStringView text, bool glyphFont) = 0;
     virtual void paragraphEnd() = 0;
+    // A picture or hidden text stood here (not part of the text).
+    virtual void object() {}
 };
 
 // Turns the reader's edits into the sink's calls. This is where the plain
