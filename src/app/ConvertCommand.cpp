@@ -201,8 +201,9 @@ bool convertOne(const Request &request, const QString &path)
         return false;
     }
     QString error;
-    if (request.format == Format::Txt && !request.unicode.active()) {
-        switch (convertToText(path, target, &error)) {
+    if (request.format == Format::Txt) { // --from-unicode writes only rtf
+        switch (request.unicode.toUnicode ? convertToUnicodeText(request.unicode, path, target, &error)
+                                          : convertToText(path, target, &error)) {
         case TextConversionResult::Written: return true;
         case TextConversionResult::ReadFailed:
             printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));
@@ -221,8 +222,7 @@ bool convertOne(const Request &request, const QString &path)
     }
     bool written = false;
     switch (request.format) {
-    case Format::Txt: // plain text is written straight from the file, above
-        written = writeUnicodeText(request.unicode, box, path, target, &error);
+    case Format::Txt: // text is written straight from the file, above
         break;
     case Format::Rtf:
         written = box.SaveFile(target, &error);

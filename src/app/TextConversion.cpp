@@ -17,26 +17,48 @@
 
 namespace {
 
-// Text in UTF-8, written a piece at a time. A surrogate pair is never cut
+// Text in UTF-8, written a piece at a time, through the filter when there
+// is one. A surrogate pair is never cut
 // in two between pieces, so the bytes are those of the whole text at once.
 class Utf8Writer : public rtf::TextSink
 {
 public:
-    explicit Utf8Writer(QIODevice *out) : out_(out) { pending_.reserve(kPiece + 1024); }
+    Utf8Writer(QIODevice *out, TextFilter *filter) : out_(out), filter_(filter) { pending_.reserve(kPiece + 1024); }
 
-    void text(QStringView text, bool) override
+    void text(QStringView text, bool glyphFont) override
     {
-        pending_ += text;
+        if (filter_)
+            filter_->text(text, glyphFont, pending_);
+        else
+            pending_ += text;
         if (pending_.size() >= kPiece)
             write(false);
     }
-    void paragraphEnd() override { pending_ += QLatin1Char('\n'); }
+    void paragraphEnd() override
+    {
+        if (filter_)
+            filter_->boundary(pending_);
+        pending_ += QLatin1Char('\n');
+    }
+    void object() override
+    {
+        if (filter_)
+            filter_->boundary(pending_);
+    }
+
+    // After the last run: the filter gives up what it holds.
+    void endOfText()
+    {
+        if (filter_)
+            filter_->boundary(pending_);
+    }
     void note(const QByteArray &noteRtf) override { notes_.append(noteRtf); }
 
     // True when every byte was written.
     bool finish()
     {
-        pending_ += notesAfterBody(notes_);
+        if (!filter_) // Unicode text is the body's alone, as from a document
+            pending_ += notesAfterBody(notes_);
         write(true);
         return ok_;
     }
@@ -57,6 +79,7 @@ private:
     }
 
     QIODevice *out_; // null: the text is only read, not kept
+    TextFilter *filter_;
     QString pending_;
     QList<QByteArray> notes_;
     bool ok_ = true;
@@ -85,6 +108,7 @@ QString readInto(QFile &file, Utf8Writer &writer, bool *tableFound)
     *tableFound = false;
     try {
         rtf::readText(file, writer, true); // text that names no font is in the glyph font
+        writer.endOfText();
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryToLoad();
     } catch (const rtf::TableInText &) {
@@ -96,22 +120,26 @@ QString readInto(QFile &file, Utf8Writer &writer, bool *tableFound)
 
 // The text of a document window that opened `path`, with its notes; false
 // with *reason set when the file cannot be read.
-bool documentText(const QString &path, QByteArray *utf8, QString *error)
+bool documentText(const QString &path, TextFilter *filter, QByteArray *utf8, QString *error)
 {
     RichTextBox box;
     box.setFontName(QStringLiteral("Ombrita"));
     box.setFontSize(15.75);
     if (!box.LoadFile(path, error))
         return false;
-    *utf8 = (box.Text().remove(QChar::ObjectReplacementCharacter) + notesAfterBody(*box.document())).toUtf8();
+    if (filter)
+        *utf8 = filter->documentText(*box.document()).toUtf8();
+    else
+        *utf8 = (box.Text().remove(QChar::ObjectReplacementCharacter) + notesAfterBody(*box.document())).toUtf8();
     return true;
 }
 
 // A document with tables: its text as a document gives it, written whole.
-TextConversionResult convertThroughDocument(const QString &path, const QString &target, QString *error)
+TextConversionResult convertThroughDocument(const QString &path, const QString &target, QString *error,
+                                            TextFilter *filter)
 {
     QByteArray utf8;
-    if (!documentText(path, &utf8, error))
+    if (!documentText(path, filter, &utf8, error))
         return TextConversionResult::ReadFailed;
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly)) {
@@ -128,7 +156,7 @@ TextConversionResult convertThroughDocument(const QString &path, const QString &
 
 } // namespace
 
-TextConversionResult convertToText(const QString &path, const QString &target, QString *error)
+TextConversionResult convertToText(const QString &path, const QString &target, QString *error, TextFilter *filter)
 {
     QFile input(path);
     if (const QString reason = openForReading(input); !reason.isEmpty()) {
@@ -139,24 +167,24 @@ TextConversionResult convertToText(const QString &path, const QString &target, Q
     if (!output.open(QIODevice::WriteOnly)) {
         // A file that cannot be read is reported first, whatever the target.
         const QString cannotWrite = output.errorString();
-        Utf8Writer nowhere(nullptr);
+        Utf8Writer nowhere(nullptr, filter);
         bool tableFound = false;
         if (const QString reason = readInto(input, nowhere, &tableFound); !reason.isEmpty()) {
             *error = readError(path, reason);
             return TextConversionResult::ReadFailed;
         }
         QByteArray unused;
-        if (tableFound && !documentText(path, &unused, error))
+        if (tableFound && !documentText(path, filter, &unused, error))
             return TextConversionResult::ReadFailed;
         *error = cannotWrite;
         return TextConversionResult::WriteFailed;
     }
-    Utf8Writer writer(&output);
+    Utf8Writer writer(&output, filter);
     bool tableFound = false;
     if (const QString reason = readInto(input, writer, &tableFound); !reason.isEmpty() || tableFound) {
         output.cancelWriting(); // the target keeps what it held
         if (tableFound)
-            return convertThroughDocument(path, target, error);
+            return convertThroughDocument(path, target, error, filter);
         *error = readError(path, reason);
         return TextConversionResult::ReadFailed;
     }

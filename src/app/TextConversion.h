@@ -6,11 +6,30 @@
 // paragraph, without hidden text and pictures.
 
 #include <QString>
+#include <QStringView>
+
+class QTextDocument;
 
 enum class TextConversionResult { Written, ReadFailed, WriteFailed };
+
+// A stage the text passes on its way to the file: it gets the runs as the
+// reader gives them and appends what is to be written to `out`.
+class TextFilter
+{
+public:
+    virtual ~TextFilter() = default;
+    virtual void text(QStringView text, bool glyphFont, QString &out) = 0;
+    // A paragraph end (its line end follows), a picture or hidden text, or
+    // the end of the text: what the stage still holds is written.
+    virtual void boundary(QString &out) = 0;
+    // The whole text of a document read the slow way, for files the text
+    // path cannot lay out (tables).
+    virtual QString documentText(const QTextDocument &document) = 0;
+};
 
 // Writes the text of the document at `path` to `target`. On failure
 // `error` says why: the same words as a document window's open, or the
 // reason the target cannot be written. The target is replaced only by a
-// whole text.
-TextConversionResult convertToText(const QString &path, const QString &target, QString *error);
+// whole text. With `filter` the text passes through it.
+TextConversionResult convertToText(const QString &path, const QString &target, QString *error,
+                                   TextFilter *filter = nullptr);

@@ -6,6 +6,7 @@
 #include "rtf/Rtf.h"
 #include "unicode/DocumentUnicode.h"
 #include "unicode/GlyphMapLocation.h"
+#include "unicode/GlyphToUnicode.h"
 #include "unicode/UnicodeToGlyph.h"
 
 #include <QFile>
@@ -78,6 +79,41 @@ std::optional<QString> readUtf8(const QByteArray &bytes)
         text.remove(0, 1);
     return text;
 }
+
+// The glyph-font runs through the converter, every other run as it is. A
+// cluster stays open across glyph-font runs in other formats and ends where
+// any other text, a picture, hidden text or a paragraph end comes, as in
+// unicodeText().
+class GlyphRunsToUnicode : public TextFilter
+{
+public:
+    explicit GlyphRunsToUnicode(const GlyphMap &map) : map_(map), converter_(map) {}
+
+    void text(QStringView text, bool glyphFont, QString &out) override
+    {
+        if (glyphFont) {
+            converter_.feed(text, out);
+        } else if (!text.isEmpty()) {
+            converter_.finish(out);
+            out += text;
+        }
+    }
+    void boundary(QString &out) override { converter_.finish(out); }
+    QString documentText(const QTextDocument &document) override
+    {
+        qint64 unmapped = 0;
+        QString text = unicodeText(document, map_, &unmapped);
+        documentUnmapped_ += unmapped;
+        return text;
+    }
+
+    qint64 unmappedCount() const { return converter_.unmappedCount() + documentUnmapped_; }
+
+private:
+    const GlyphMap &map_;
+    GlyphToUnicode converter_;
+    qint64 documentUnmapped_ = 0;
+};
 
 } // namespace
 
@@ -193,16 +229,21 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
     return true;
 }
 
-bool writeUnicodeText(const UnicodeConvertOptions &options, const RichTextBox &box, const QString &path,
-                      const QString &target, QString *error)
+TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, const QString &path,
+                                          const QString &target, QString *error)
 {
     qint64 unmapped = 0;
-    const QByteArray utf8 = unicodeText(*box.document(), *options.map, &unmapped).toUtf8();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size() || !commitWhole(file)) {
-        *error = file.errorString();
-        return false;
-    }
-    reportUnmapped(path, unmapped);
-    return true;
+    const TextConversionResult result = convertToUnicodeText(*options.map, path, target, error, &unmapped);
+    if (result == TextConversionResult::Written)
+        reportUnmapped(path, unmapped);
+    return result;
+}
+
+TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,
+                                          QString *error, qint64 *unmapped)
+{
+    GlyphRunsToUnicode filter(map);
+    const TextConversionResult result = convertToText(path, target, error, &filter);
+    *unmapped = filter.unmappedCount();
+    return result;
 }

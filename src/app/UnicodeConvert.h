@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "TextConversion.h"
 #include "unicode/GlyphMap.h"
 
 #include <optional>
@@ -41,9 +42,14 @@ int prepareUnicodeConversion(UnicodeConvertOptions &options, const QString &form
 bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format, RichTextBox &box, const QString &path,
                     QString *error);
 
-// Writes the box's text with its glyph-font runs as Unicode.
-bool writeUnicodeText(const UnicodeConvertOptions &options, const RichTextBox &box, const QString &path,
-                      const QString &target, QString *error);
+// Writes the text of the document at `path` to `target` with its glyph-font
+// runs as Unicode, straight from the file as convertToText does; the count
+// of glyph codes the map could not convert goes to stderr.
+TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, const QString &path,
+                                          const QString &target, QString *error);
+// The same with `map`; *unmapped receives the count once written.
+TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QString &path, const QString &target,
+                                          QString *error, qint64 *unmapped);
 
 // Reads a UTF-8 text file or an RTF in Unicode Malayalam into `box` (which
 // should be empty), its Malayalam as glyph codes in the glyph font; what the

@@ -87,8 +87,16 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
             const QTextFragment fragment = it.fragment();
             const QStringView text = QStringView(raw).mid(position, fragment.length());
             position += fragment.length();
-            if (isGlyphRun(fragment) && !text.contains(QChar::ObjectReplacementCharacter)) {
-                converter.feed(text, out);
+            if (isGlyphRun(fragment)) {
+                // An object character in glyph text is left out and ends a
+                // cluster, as a picture does.
+                qsizetype start = 0;
+                for (qsizetype object; (object = text.indexOf(QChar::ObjectReplacementCharacter, start)) >= 0;
+                     start = object + 1) {
+                    converter.feed(text.sliced(start, object - start), out);
+                    converter.finish(out);
+                }
+                converter.feed(text.sliced(start), out);
                 continue;
             }
             converter.finish(out);

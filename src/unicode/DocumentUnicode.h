@@ -20,7 +20,8 @@ inline QString defaultUnicodeFont() { return QStringLiteral("Manjari"); }
 bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document);
 
 // The document's text, one line per paragraph, with the glyph-font runs as
-// Unicode; pictures and hidden text (object characters) are left out.
+// Unicode; pictures and hidden text (object characters) are left out, and
+// a cluster ends at them.
 QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped);
 
 // Turns the glyph-font runs of `document` into Unicode text in `font`,

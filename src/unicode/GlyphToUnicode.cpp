@@ -4,7 +4,22 @@
 
 namespace unicode {
 
-GlyphToUnicode::GlyphToUnicode(const GlyphMap &map) : map_(map) {}
+GlyphToUnicode::GlyphToUnicode(const GlyphMap &map) : map_(map)
+{
+    for (char16_t c = 0; c < 256; ++c) {
+        const QList<int> &candidates = map_.startingWithGlyph(c);
+        direct_[c] = 0;
+        if (candidates.isEmpty()) {
+            if (normaliser_.passesUnheld(c))
+                direct_[c] = kDirect | c | (isGlyphCode(c) ? kUnmapped : 0);
+            continue;
+        }
+        const GlyphMapEntry &entry = map_.entries().at(candidates.first());
+        if (entry.glyphs.size() == 1 && !entry.preBase && entry.unicode.size() == 1
+            && normaliser_.passesUnheld(entry.unicode.at(0).unicode()))
+            direct_[c] = kDirect | entry.unicode.at(0).unicode();
+    }
+}
 
 QString GlyphToUnicode::convert(const GlyphMap &map, QStringView glyphs, qint64 *unmapped)
 {
@@ -51,6 +66,25 @@ qsizetype GlyphToUnicode::convert(QStringView input, bool all, QString &out)
     const QChar *text = input.data();
     qsizetype i = 0;
     while (i < n - keep) {
+        if (!positions_ && signs_.isEmpty() && normaliser_.holdsNothing()) {
+            // Codes that stand for one character no rule touches go straight
+            // out, as many in a row as there are.
+            qsizetype end = i;
+            while (end < n - keep && text[end].unicode() < 256 && (direct_[text[end].unicode()] & kDirect))
+                ++end;
+            if (end > i) {
+                const qsizetype at = out.size();
+                out.resize(at + (end - i));
+                char16_t *to = reinterpret_cast<char16_t *>(out.data()) + at;
+                for (; i < end; ++i) {
+                    const quint32 d = direct_[text[i].unicode()];
+                    *to++ = char16_t(d);
+                    unmapped_ += (d & kUnmapped) ? 1 : 0;
+                }
+                if (i >= n - keep)
+                    break;
+            }
+        }
         const char16_t c = text[i].unicode();
         const QList<int> &candidates = map_.startingWithGlyph(c);
         int matched = -1;

@@ -47,6 +47,13 @@ private:
     void emitChar(char16_t c, qint64 from, QString &out);
     void endCluster(QString &out);
 
+    // What a code gives when it stands alone and nothing is held: the one
+    // character it is written as (kDirect set), and whether it is a code the
+    // map has no entry for (kUnmapped); 0 when it takes the long way.
+    static constexpr quint32 kDirect = 0x10000;
+    static constexpr quint32 kUnmapped = 0x20000;
+    quint32 direct_[256];
+
     const GlyphMap &map_;
     Normaliser normaliser_;
     QString input_;       // glyphs not yet matched

@@ -48,6 +48,11 @@ public:
     }
     void finish(QString &out, QList<qint64> *positions = nullptr);
 
+    // Whether push(c) would append `c` straight away, now and whenever
+    // nothing is held.
+    bool holdsNothing() const { return count_ == 0; }
+    bool passesUnheld(char16_t c) const { return passesStraight(c); }
+
 private:
     bool passesStraight(char16_t c) const
     {

@@ -832,8 +832,12 @@ void Reader::finishPicture()
     shown.bytes = std::move(picture.bytes);
     beginOutput();
     flushRun();
-    if (!formatsWanted_)
-        return; // the text has no place for it, but it ends the run and takes waiting breaks
+    if (!formatsWanted_) {
+        // The text has no place for it, but it ends the run and takes waiting
+        // breaks, and the text path is told where it stood.
+        addEdit(Edit::Picture, 0, -1);
+        return;
+    }
     addEdit(Edit::Picture, formatOf(runChars_), qsizetype(batch_.pictures.size()));
     batch_.pictures.push_back(std::move(shown));
 }

@@ -65,6 +65,8 @@ void TextRuns::take(EditBatch &batch)
             sink_.note(batch.kept[size_t(edit.from)].rtf);
         else if (edit.kind == Edit::TableRow)
             throw TableInText();
+        else if (edit.kind == Edit::Hidden || edit.kind == Edit::Picture)
+            sink_.object();
     }
     batch.clear();
 }
@@ -83,6 +85,8 @@ void TextRuns::insert(QStringView text, bool glyphFont)
             if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             sink_.paragraphEnd();
+        } else {
+            sink_.object();
         }
         start = i + 1;
     }

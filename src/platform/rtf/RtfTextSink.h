@@ -32,6 +32,8 @@ public:
     // A foot- or endnote at this place: its own document, as a document
     // keeps it. The plain text follows the body with the notes.
     virtual void note(const QByteArray &noteRtf) { Q_UNUSED(noteRtf); }
+    // A picture or hidden text stood here (not part of the text).
+    virtual void object() {}
 };
 
 // Turns the reader's edits into the sink's calls. This is where the plain
