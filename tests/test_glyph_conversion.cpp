@@ -288,6 +288,14 @@ void TestGlyphConversion::toUnicodeInPieces()
     converter.feed(glyphs, out);
     converter.finish(out);
     COMPARE_TEXT(out, unicode + unicode);
+    // Asked for positions, it takes the long way for every code: the same text.
+    GlyphToUnicode tracking(sampleMap());
+    QString tracked;
+    QList<qint64> positions;
+    tracking.feed(glyphs, tracked, &positions);
+    tracking.finish(tracked, &positions);
+    COMPARE_TEXT(tracked, unicode);
+    QCOMPARE(positions.size(), tracked.size());
 }
 
 // A caller feeding runs learns for each character the glyph it came from; a
@@ -405,6 +413,12 @@ void TestGlyphConversion::roundTripOfGeneratedText()
         qint64 unmapped = -1, unexpressed = -1;
         const QString unicode = GlyphToUnicode::convert(sampleMap(), glyphs, &unmapped);
         QCOMPARE(unmapped, qint64(0));
+        GlyphToUnicode tracking(sampleMap()); // the long way for every code
+        QString tracked;
+        QList<qint64> positions;
+        tracking.feed(glyphs, tracked, &positions);
+        tracking.finish(tracked, &positions);
+        QCOMPARE(tracked, unicode);
         const QString back = reverse.convertText(unicode, &unexpressed);
         QCOMPARE(unexpressed, qint64(0));
         QVERIFY2(back == glyphs, qPrintable(QStringLiteral("[%1] -> [%2] -> [%3]")

@@ -99,19 +99,19 @@ public:
         }
     }
     void boundary(QString &out) override { converter_.finish(out); }
+    // The document's text replaces all that was read so far, and so do its counts.
     QString documentText(const QTextDocument &document) override
     {
-        qint64 unmapped = 0;
-        QString text = unicodeText(document, map_, &unmapped);
-        documentUnmapped_ += unmapped;
-        return text;
+        throughDocument_ = true;
+        return unicodeText(document, map_, &documentUnmapped_);
     }
 
-    qint64 unmappedCount() const { return converter_.unmappedCount() + documentUnmapped_; }
+    qint64 unmappedCount() const { return throughDocument_ ? documentUnmapped_ : converter_.unmappedCount(); }
 
 private:
     const GlyphMap &map_;
     GlyphToUnicode converter_;
+    bool throughDocument_ = false;
     qint64 documentUnmapped_ = 0;
 };
 
