@@ -1266,16 +1266,16 @@ void Reader::finish()
         sink_.take(batch_);
 }
 
-// Reading and decoding on a second thread overlap with the insertion, which
-// is most of the time of a large file. False when no thread is to be had.
-bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer &tokens,
-                      const QTextCharFormat &baseFormat, PageSetup &page)
+// Runs `reader` on a second thread while `take` hands its batches on, on
+// this one. False when no thread is to be had: nothing was read. What either
+// thread throws (out of memory, a sink that stops the read) is rethrown here
+// once both have ended; the reader is let run out, its batches dropped, so it
+// can be joined.
+template <typename Take>
+bool runOnTwoThreads(Reader &reader, EditQueue &queue, Take take)
 {
-    EditQueue queue(8); // batches waiting at most: bounds the memory
-    Reader reader(queue, cursor, tokens, baseFormat);
     std::thread worker;
-    // Out of memory on either thread is the caller's to handle, after the join.
-    std::exception_ptr readFailure, applyFailure;
+    std::exception_ptr readFailure, takeFailure;
     try {
         worker = std::thread([&] {
             try {
@@ -1291,15 +1291,27 @@ bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer
     EditBatch batch;
     try {
         while (queue.next(batch))
-            applier.take(batch);
+            take(batch);
     } catch (...) {
-        // The reader is let run out, its batches dropped, so it can be joined.
-        applyFailure = std::current_exception();
+        takeFailure = std::current_exception();
         for (EditBatch dropped; queue.next(dropped); dropped = EditBatch()) {}
     }
     worker.join();
-    if (readFailure || applyFailure)
-        std::rethrow_exception(readFailure ? readFailure : applyFailure);
+    if (readFailure || takeFailure)
+        std::rethrow_exception(takeFailure ? takeFailure : readFailure);
+    return true;
+}
+
+// The reading thread tokenizes and decodes while this one builds the
+// document: the document's insertion is most of the time of a large file.
+// False when no thread is to be had.
+bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer &tokens,
+                      const QTextCharFormat &baseFormat, PageSetup &page)
+{
+    EditQueue queue(8); // batches waiting at most: bounds the memory
+    Reader reader(queue, cursor, tokens, baseFormat);
+    if (!runOnTwoThreads(reader, queue, [&](EditBatch &batch) { applier.take(batch); }))
+        return false;
     page = reader.pageSetup();
     return true;
 }
@@ -1349,36 +1361,8 @@ void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMo
         // encoding and writing) overlaps with it on the calling one.
         EditQueue queue(8);
         Reader reader(queue, tokens, baseIsGlyphFont);
-        std::thread worker;
-        // What either thread throws (out of memory, a sink that stops the
-        // read) is rethrown here once both have ended.
-        std::exception_ptr readFailure, sinkFailure;
-        try {
-            worker = std::thread([&] {
-                try {
-                    reader.run();
-                } catch (...) {
-                    readFailure = std::current_exception();
-                }
-                queue.close();
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had: read on this one, below.
-        }
-        if (worker.joinable()) {
-            EditBatch batch;
-            try {
-                while (queue.next(batch))
-                    sink.take(batch);
-            } catch (...) {
-                sinkFailure = std::current_exception();
-                for (EditBatch dropped; queue.next(dropped); dropped = EditBatch()) {}
-            }
-            worker.join();
-            if (readFailure || sinkFailure)
-                std::rethrow_exception(sinkFailure ? sinkFailure : readFailure);
+        if (runOnTwoThreads(reader, queue, [&](EditBatch &batch) { sink.take(batch); }))
             return;
-        }
     }
     Reader(sink, tokens, baseIsGlyphFont).run();
 }
