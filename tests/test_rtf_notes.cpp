@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QToolTip>
 #include <QtTest>
 
@@ -117,6 +118,32 @@ private slots:
         QCOMPARE(text(reread), text(document));
         QCOMPARE(rtf::writeRtf(reread), written);
         QCOMPARE(notePlainText(documentNotes(reread).at(1).rtf), QStringLiteral("The endnote."));
+    }
+
+    // A note's own colour numbers differ from the document's: a table in a
+    // note keeps its cells' shading and border colours through a save.
+    void aTableInANoteKeepsItsColours()
+    {
+        QTextDocument document;
+        load(document,
+             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+             "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue0;\\red0\\green0\\blue255;}"
+             "\\pard{\\cf1 Red} body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note"
+             "\\par\\trowd\\clcbpat3\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\cellx2000\\pard\\intbl Cell\\cell\\row}"
+             " more.\\par}");
+        QTextDocument reread;
+        load(reread, rtf::writeRtf(document));
+        const QList<DocumentNote> notes = documentNotes(reread);
+        QCOMPARE(notes.size(), 1);
+        QTextDocument note;
+        load(note, notes.at(0).rtf);
+        const QList<QTextFrame *> frames = note.rootFrame()->childFrames();
+        QCOMPARE(frames.size(), 1);
+        const auto *table = qobject_cast<QTextTable *>(frames.at(0));
+        QVERIFY(table);
+        const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
+        QCOMPARE(cell.background().color(), QColor(0, 0, 255));
+        QCOMPARE(cell.bottomBorderBrush().color(), QColor(0, 128, 0));
     }
 
     void headersBelongToTheDocument()

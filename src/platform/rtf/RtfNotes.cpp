@@ -405,8 +405,8 @@ void BodyWriter::bodyToken(const Token &token)
     Token word = token;
     if (token.text == "f")
         word.parameter = mapped(fonts_, token.parameter);
-    else if (token.text == "cf" || token.text == "highlight")
-        word.parameter = mapped(colors_, token.parameter);
+    else if (token.text == "cf" || token.text == "highlight" || token.text == "brdrcf" || token.text == "clcbpat")
+        word.parameter = mapped(colors_, token.parameter); // every colour word the writer writes, tables' too
     else if (pageFields_ && token.text == "u" && token.parameter == kPageNumberEscape) {
         out_ += kPageField;
         dropFallback_ = true;
