@@ -161,7 +161,7 @@ QByteArray documentPathText(const QString &path, qint64 *unmapped)
     box.setFontSize(15.75);
     if (!box.LoadFile(path))
         return "(unreadable)";
-    return unicodeText(*box.document(), sampleMap(), unmapped).toUtf8();
+    return unicodeTextWithNotes(*box.document(), sampleMap(), unmapped).toUtf8();
 }
 
 } // namespace
@@ -173,6 +173,7 @@ private slots:
     void sameTextAsTheDocument_data();
     void sameTextAsTheDocument();
     void objectsEndASyllable();
+    void notesFollowTheBodyInUnicode();
     void failuresAreThoseOfThePlainText();
 
 private:
@@ -236,6 +237,31 @@ void UnicodeTextPathTest::objectsEndASyllable()
         QCOMPARE(QString::fromUtf8(readFileBytes(target)), expected);
         qint64 documentUnmapped = 0;
         QCOMPARE(QString::fromUtf8(documentPathText(path, &documentUnmapped)), expected);
+    }
+}
+
+// The foot- and endnotes follow the body, numbered, as in the plain text,
+// their glyph-font runs converted too; with a table the file goes through a
+// document, and the text is the same.
+void UnicodeTextPathTest::notesFollowTheBodyInUnicode()
+{
+    const QString path = dir_.filePath(QStringLiteral("notes.TLO"));
+    const QString target = dir_.filePath(QStringLiteral("notes.txt"));
+    const QByteArray note = "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn}\\f0 Ek {\\f1 Latin}}";
+    const QByteArray table = "\\trowd\\cellx1000\\intbl k\\cell\\row ";
+    const struct { QByteArray body; QString text; } cases[] = {
+        {"\\f0 ek" + note + "\\par", QString::fromUtf8("\u0D15\u0D461\n\n1. \u0D15\u0D47 Latin")},
+        {"\\f0 ek" + note + "\\par" + table,
+         // the empty paragraph a document has after a table ends a line too
+         QString::fromUtf8("\u0D15\u0D461\n\u0D15\n\n\n1. \u0D15\u0D47 Latin")},
+    };
+    for (const auto &c : cases) {
+        writeFileBytes(path, rtfDocument(c.body));
+        QString error;
+        qint64 unmapped = 0;
+        QCOMPARE(convertToUnicodeText(sampleMap(), path, target, &error, &unmapped), TextConversionResult::Written);
+        QCOMPARE(QString::fromUtf8(readFileBytes(target)), c.text);
+        QCOMPARE(unmapped, qint64(1)); // the mark's number, a code the sample map does not hold
     }
 }
 

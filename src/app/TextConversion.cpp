@@ -57,7 +57,9 @@ public:
     // True when every byte was written.
     bool finish()
     {
-        if (!filter_) // Unicode text is the body's alone, as from a document
+        if (filter_)
+            pending_ += notesAfterBody(notes_, [this](const QTextDocument &note) { return filter_->noteText(note); });
+        else
             pending_ += notesAfterBody(notes_);
         write(true);
         return ok_;

@@ -22,8 +22,10 @@ public:
     // A paragraph end (its line end follows), a picture or hidden text, or
     // the end of the text: what the stage still holds is written.
     virtual void boundary(QString &out) = 0;
-    // The whole text of a document read the slow way, for files the text
-    // path cannot lay out (tables).
+    // A foot- or endnote's text, for the list after the body.
+    virtual QString noteText(const QTextDocument &note) = 0;
+    // The whole text of a document read the slow way, its notes after the
+    // body, for files the text path cannot lay out (tables).
     virtual QString documentText(const QTextDocument &document) = 0;
 };
 

@@ -70,7 +70,7 @@ void exportAsUnicode(frmMain &frame)
         BusyCursor busy;
         const QTextDocument &source = *document->T1->document();
         if (asText) {
-            written = writeBytes(path, unicodeText(source, *map, &unmapped).toUtf8(), &error);
+            written = writeBytes(path, unicodeTextWithNotes(source, *map, &unmapped).toUtf8(), &error);
         } else {
             // A copy, so the document in the window stays in the glyph font.
             std::unique_ptr<QTextDocument> copy(source.clone());

@@ -99,20 +99,31 @@ public:
         }
     }
     void boundary(QString &out) override { converter_.finish(out); }
+    QString noteText(const QTextDocument &note) override
+    {
+        qint64 unmapped = 0;
+        QString text = unicodeText(note, map_, &unmapped);
+        notesUnmapped_ += unmapped;
+        return text;
+    }
     // The document's text replaces all that was read so far, and so do its counts.
     QString documentText(const QTextDocument &document) override
     {
         throughDocument_ = true;
-        return unicodeText(document, map_, &documentUnmapped_);
+        return unicodeTextWithNotes(document, map_, &documentUnmapped_);
     }
 
-    qint64 unmappedCount() const { return throughDocument_ ? documentUnmapped_ : converter_.unmappedCount(); }
+    qint64 unmappedCount() const
+    {
+        return throughDocument_ ? documentUnmapped_ : converter_.unmappedCount() + notesUnmapped_;
+    }
 
 private:
     const GlyphMap &map_;
     GlyphToUnicode converter_;
     bool throughDocument_ = false;
     qint64 documentUnmapped_ = 0;
+    qint64 notesUnmapped_ = 0;
 };
 
 } // namespace

@@ -88,11 +88,11 @@ QList<DocumentNote> documentNotes(const QTextDocument &document)
     return notes;
 }
 
-QString notePlainText(const QByteArray &rtf)
+QString notePlainText(const QByteArray &rtf, const NoteTextOf &textOf)
 {
     QTextDocument note;
     readNote(note, rtf);
-    QString text = note.toRawText();
+    QString text = textOf ? textOf(note) : note.toRawText();
     text.remove(QChar::ObjectReplacementCharacter);
     for (QChar &ch : text) {
         if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
@@ -101,22 +101,22 @@ QString notePlainText(const QByteArray &rtf)
     return text.trimmed();
 }
 
-QString notesAfterBody(const QTextDocument &document)
+QString notesAfterBody(const QTextDocument &document, const NoteTextOf &textOf)
 {
     QList<QByteArray> notes;
     for (const DocumentNote &note : documentNotes(document)) {
         if (note.number != 0)
             notes.append(note.rtf);
     }
-    return notesAfterBody(notes);
+    return notesAfterBody(notes, textOf);
 }
 
-QString notesAfterBody(const QList<QByteArray> &notes)
+QString notesAfterBody(const QList<QByteArray> &notes, const NoteTextOf &textOf)
 {
     QString text;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         text += i == 0 ? QStringLiteral("\n\n") : QStringLiteral("\n");
-        text += QString::number(i + 1) + QStringLiteral(". ") + notePlainText(notes[i]);
+        text += QString::number(i + 1) + QStringLiteral(". ") + notePlainText(notes[i], textOf);
     }
     return text;
 }

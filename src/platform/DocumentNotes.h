@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QTextDocument;
 class QTextFormat;
 
@@ -25,19 +27,23 @@ QList<DocumentNote> documentNotes(const QTextDocument &document);
 // The note whose object character has `format`; false when it is none.
 bool noteOfFormat(const QTextFormat &format, DocumentNote *note);
 
+// How a note's document becomes text, for a caller that converts it (to
+// Unicode); without one, its characters as they are.
+using NoteTextOf = std::function<QString(const QTextDocument &)>;
+
 // A note's text: its paragraphs joined by '\n', without the number it
 // shows for itself (\chftn) and without object characters, trimmed.
-QString notePlainText(const QByteArray &rtf);
+QString notePlainText(const QByteArray &rtf, const NoteTextOf &textOf = {});
 
 // What the plain text of `document` is followed by when converted to a
 // text file: nothing when it has no foot- or endnotes; else an empty line,
 // then for each note in document order a line of its number, ". " and
 // its text (notePlainText, whose line breaks stay), each line ended by '\n'
 // but the last.
-QString notesAfterBody(const QTextDocument &document);
+QString notesAfterBody(const QTextDocument &document, const NoteTextOf &textOf = {});
 // The same for the foot- and endnotes `notes` (each one's document), in
 // document order: the rule both the document and the direct text path follow.
-QString notesAfterBody(const QList<QByteArray> &notes);
+QString notesAfterBody(const QList<QByteArray> &notes, const NoteTextOf &textOf = {});
 
 // Adds the foot- and endnotes to the end of `document`, for printing: an
 // empty paragraph, then each note as "N. " and its formatted text.

@@ -1,5 +1,6 @@
 #include "DocumentUnicode.h"
 
+#include "DocumentNotes.h"
 #include "GlyphFont.h"
 #include "GlyphToUnicode.h"
 #include "UnicodeToGlyph.h"
@@ -114,6 +115,21 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
     if (unmapped)
         *unmapped = converter.unmappedCount();
     return out;
+}
+
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
+{
+    qint64 count = 0;
+    QString text = unicodeText(document, map, &count);
+    text += notesAfterBody(document, [&](const QTextDocument &note) {
+        qint64 inNote = 0;
+        QString noteText = unicodeText(note, map, &inNote);
+        count += inNote;
+        return noteText;
+    });
+    if (unmapped)
+        *unmapped = count;
+    return text;
 }
 
 qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)

@@ -23,6 +23,10 @@ bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document
 // Unicode; pictures and hidden text (object characters) are left out, and
 // a cluster ends at them.
 QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped);
+// The same followed by the foot- and endnotes, numbered, as the plain text
+// conversion writes them, their glyph-font runs converted as well; the
+// count covers both.
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped);
 
 // Turns the glyph-font runs of `document` into Unicode text in `font`,
 // every other format kept. Returns the number of glyph codes the map has no
