@@ -7,6 +7,7 @@
 #include "GlyphFont.h"
 #include "HelpPageBox.h"
 #include "Interaction.h"
+#include "LargePaste.h"
 #include "MenuTable.h"
 #include "RichTextBox.h"
 #include "Resources.h"
@@ -278,6 +279,7 @@ Form1 *frmMain::newDocumentWindow(int &counter, Form1 *ready)
 {
     const int number = nextWindowNumber(counter);
     Form1 *form = ready ? ready : new Form1;
+    LargePaste::attach(*form->T1); // a large paste is built off this thread and undone at once
     form->setWindowTitle(QStringLiteral("Tulivo Document ") + QString::number(number));
     QMdiSubWindow *child = mdiArea_->addSubWindow(form);
     form->show(); // one read while hidden would stay hidden inside its child window

@@ -297,7 +297,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     QString rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
     if (rtf.isEmpty() && source->hasText())
         rtf = source->text();
-    if (rtf.isEmpty())
+    if (rtf.isEmpty() || (pasteHandler_ && pasteHandler_(rtf)))
         return;
     // A null page while inserting keeps the layout from following every
     // insertion (a large paste took over twice as long); it is laid out once

@@ -8,6 +8,8 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
+
 class QMimeData;
 class QPrinter;
 
@@ -90,6 +92,9 @@ public:
     void copyToClipboard() const;
     void cutToClipboard();
     void pasteFromClipboard();
+    // Offered the RTF (or text) of every paste first; returning true takes
+    // the paste over (a large paste is built off the user-interface thread).
+    void setPasteHandler(std::function<bool(const QString &)> handler) { pasteHandler_ = std::move(handler); }
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
@@ -98,4 +103,5 @@ protected:
 
 private:
     QFont baseFont_;
+    std::function<bool(const QString &)> pasteHandler_;
 };
