@@ -3,6 +3,7 @@
 // items, toolbar buttons and the box's own keys.
 #include "CommonDialog.h"
 #include "Form1.h"
+#include "LargePaste.h"
 #include "MenuTable.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
@@ -736,6 +737,9 @@ void FormatCommandsTest::hostileClipboard()
     doc->T1->setSelStart(7);
     QGuiApplication::clipboard()->setText(QString::fromLatin1(content));
     trigger(f.frame.menuItem("paste"));
+    // A large paste is built on a worker thread; the window takes input again once it is in.
+    if (LargePaste *large = LargePaste::of(*doc->T1))
+        QTRY_VERIFY_WITH_TIMEOUT(!large->busy(), 120000);
     const QString text = doc->T1->Text();
     QVERIFY(text.startsWith("before "));
     QVERIFY(text.contains(mustContain));

@@ -9,6 +9,7 @@
 #include "rtf/Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +18,30 @@
 #include <QTimer>
 
 #include <new>
+
+namespace {
+
+// The pasted bytes as a device whose reads fail once `stop` is set, so a
+// window closed mid-paste ends the reading within a chunk.
+class StoppableBuffer : public QBuffer
+{
+public:
+    StoppableBuffer(QByteArray bytes, const std::atomic<bool> &stop) : stop_(stop)
+    {
+        setData(std::move(bytes));
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        return stop_.load(std::memory_order_relaxed) ? -1 : QBuffer::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool> &stop_;
+};
+
+} // namespace
 
 // What the worker hands back: the new document (already moved to the
 // user-interface thread) and the caret after the pasted text.
@@ -81,7 +106,13 @@ bool LargePaste::take(const QString &rtf)
     anchor_ = caret.anchor();
     position_ = caret.position();
     source_ = box_.document();
-    edits_ = connect(source_.data(), &QTextDocument::contentsChange, this, [this] { changed_ = true; });
+    edits_ = connect(source_.data(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        // A new layout (the lazy one handing a table back to Qt's) reports
+        // the whole document as added; an edit always leaves the last
+        // paragraph's end standing, so it never does.
+        if (!(from == 0 && removed == 0 && added == source_->characterCount()))
+            changed_ = true;
+    });
     busyCursor_ = std::make_unique<BusyCursor>();
     box_.setReadOnly(true); // nothing may change the document the worker is building from
     reader_ = std::make_unique<SnapshotReader>(source_.data());
@@ -91,7 +122,12 @@ bool LargePaste::take(const QString &rtf)
 
 void LargePaste::readSlice()
 {
-    if (changed_ || !source_ || box_.document() != source_) {
+    if (!source_ || box_.document() != source_) {
+        slices_->stop();
+        dropPaste();
+        return;
+    }
+    if (changed_) {
         slices_->stop();
         pasteTheUsualWay();
         return;
@@ -136,7 +172,9 @@ void LargePaste::startWorker()
             cursor.setPosition(qBound(0, work->anchor, document->characterCount() - 1));
             cursor.setPosition(qBound(0, work->position, document->characterCount() - 1), QTextCursor::KeepAnchor);
             const qsizetype start = rtf::rtfStart(work->rtf);
-            rtf::insertRtf(cursor, rtf::toRtfBytes(QStringView(work->rtf).mid(start)), work->base);
+            StoppableBuffer pasted(rtf::toRtfBytes(QStringView(work->rtf).mid(start)), *stop);
+            pasted.open(QIODevice::ReadOnly);
+            rtf::insertRtf(cursor, pasted, work->base);
             work->caret = cursor.position();
         } catch (const std::bad_alloc &) {
             return; // pasted the usual way, which says so as it always did
@@ -158,7 +196,11 @@ void LargePaste::workerDone()
     delete worker_;
     worker_ = nullptr;
     const std::shared_ptr<Built> work = std::move(built_);
-    if (!work->document || changed_ || !source_ || box_.document() != source_) {
+    if (!source_ || box_.document() != source_) {
+        dropPaste();
+        return;
+    }
+    if (!work->document || changed_) {
         rtf_ = std::move(work->rtf);
         pasteTheUsualWay();
         return;
@@ -175,6 +217,12 @@ void LargePaste::swapIn(std::unique_ptr<QTextDocument> built, int caret)
     // its page and lays out only what it shows.
     built->setPageSize(QSizeF(0, 0));
     built->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
+    // Undo brings back the caret the paste was made at, not one the user
+    // clicked to meanwhile.
+    QTextCursor before(current);
+    before.setPosition(qBound(0, anchor_, current->characterCount() - 1));
+    before.setPosition(qBound(0, position_, current->characterCount() - 1), QTextCursor::KeepAnchor);
+    box_.setTextCursor(before);
     OpenUndo *undo = OpenUndo::of(box_);
     undo->keepReplaced();
     useLazyLayout(built.get(), &box_);
@@ -186,7 +234,7 @@ void LargePaste::swapIn(std::unique_ptr<QTextDocument> built, int caret)
     cursor.setPosition(qBound(0, caret, document->characterCount() - 1));
     box_.setTextCursor(cursor);
     box_.ensureCursorVisible();
-    undo->loaded();
+    undo->pasted();
     emit box_.textChanged(); // for those that follow the box's changes, recovery copies among them
     end();
 }
@@ -205,6 +253,16 @@ void LargePaste::pasteTheUsualWay()
         doc->setPageSize(pageSize);
         box_.ensureCursorVisible();
     }
+    end();
+}
+
+// Another document took the box's place (a file was opened into it): the
+// paste would have gone before, into the document now replaced.
+void LargePaste::dropPaste()
+{
+    disconnect(edits_);
+    reader_.reset();
+    box_.setReadOnly(false);
     end();
 }
 

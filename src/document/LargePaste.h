@@ -37,6 +37,8 @@ public:
 
     // A paste is being read or built; the box is read-only meanwhile.
     bool busy() const { return busy_; }
+    // The worker thread is building the pasted document (the snapshot is read).
+    bool building() const { return worker_ != nullptr; }
 
 signals:
     // The paste is in the box, swapped in or pasted the usual way.
@@ -52,6 +54,7 @@ private:
     void workerDone();
     void swapIn(std::unique_ptr<QTextDocument> built, int caret);
     void pasteTheUsualWay();
+    void dropPaste();
     void end();
 
     RichTextBox &box_;

@@ -42,7 +42,14 @@ void OpenUndo::keepReplaced()
 void OpenUndo::loaded()
 {
     state_ = State::Opened;
+    keepThroughEdits_ = false;
     follow();
+}
+
+void OpenUndo::pasted()
+{
+    loaded();
+    keepThroughEdits_ = true;
 }
 
 void OpenUndo::swap()
@@ -67,6 +74,7 @@ void OpenUndo::swap()
     box_.ensureCursorVisible();
     asideAnchor_ = anchor;
     asidePosition_ = position;
+    undoneSinceSwap_ = 0;
     follow();
 }
 
@@ -75,10 +83,18 @@ void OpenUndo::swap()
 void OpenUndo::follow()
 {
     disconnect(edits_);
-    edits_ = connect(box_.document(), &QTextDocument::contentsChange, this, [this] {
-        if (!stepping_)
-            letGo();
-    });
+    edits_ = connect(box_.document(), &QTextDocument::contentsChange, this, &OpenUndo::edited);
+}
+
+void OpenUndo::edited()
+{
+    if (stepping_)
+        return;
+    // After a paste, an edit its document records is one more step before
+    // the swap back; one it does not record (its history cleared) ends it.
+    if (state_ == State::Opened && keepThroughEdits_ && box_.document()->isUndoAvailable())
+        return;
+    letGo();
 }
 
 void OpenUndo::letGo()
@@ -86,32 +102,38 @@ void OpenUndo::letGo()
     disconnect(edits_);
     aside_.reset();
     state_ = State::None;
+    keepThroughEdits_ = false;
 }
 
 void OpenUndo::undo()
 {
-    if (state_ == State::Opened) {
+    QTextDocument *document = box_.document();
+    if (state_ == State::Opened && !(keepThroughEdits_ && document->isUndoAvailable())) {
         swap();
         state_ = State::Undone;
-        ownRedoSteps_ = box_.document()->availableRedoSteps();
         return;
     }
-    // Further back in the restored document's own history: the open stays
-    // the next step of redo once these are redone.
-    const bool keep = state_ == State::Undone;
-    stepping_ = keep;
+    // Further back in the restored document's own history, or the pasted
+    // document's edits: the swap stays the next step of redo once these are
+    // redone. (Counted here: Qt's count of redo steps misses typed ones.)
+    const bool counted = state_ == State::Undone && document->isUndoAvailable();
+    stepping_ = state_ != State::None;
     box_.undo();
     stepping_ = false;
+    if (counted)
+        ++undoneSinceSwap_;
 }
 
 void OpenUndo::redo()
 {
-    if (state_ == State::Undone && box_.document()->availableRedoSteps() <= ownRedoSteps_) {
+    if (state_ == State::Undone && (undoneSinceSwap_ == 0 || !box_.document()->isRedoAvailable())) {
         swap();
         state_ = State::Opened;
         return;
     }
-    stepping_ = state_ == State::Undone;
+    if (state_ == State::Undone)
+        --undoneSinceSwap_;
+    stepping_ = state_ != State::None;
     box_.redo();
     stepping_ = false;
 }

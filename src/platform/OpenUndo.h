@@ -2,7 +2,9 @@
 // Open as one step of undo: the document a load replaced is kept aside, so
 // Undo right after the load puts it back (text, formats, caret, its own
 // undo history) and Redo brings the opened file again. The kept document
-// is let go at the next edit that is no undo or redo.
+// is let go at the next edit that is no undo or redo. A large paste swaps a
+// document in the same way; its edits afterwards are undone first, and the
+// undo after the last of them swaps back, as a paste's own step would.
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +29,9 @@ public:
     void keepReplaced();
     // After the load's document took the box's place: undo may begin.
     void loaded();
+    // After a pasted document took the box's place: as loaded(), but the old
+    // document stays through the edits that follow, behind their undo steps.
+    void pasted();
 
     bool canUndoOpen() const { return state_ == State::Opened; }
     bool canRedoOpen() const { return state_ == State::Undone; }
@@ -45,6 +50,7 @@ private:
     void swap();
     void showContextMenu(const QContextMenuEvent &event);
     void follow();
+    void edited();
     void letGo();
 
     RichTextBox &box_;
@@ -52,7 +58,8 @@ private:
     int asideAnchor_ = 0;
     int asidePosition_ = 0;
     State state_ = State::None;
-    int ownRedoSteps_ = 0; // redo steps the restored document had of its own
+    bool keepThroughEdits_ = false; // a paste's: edits of the new document keep the old one
+    int undoneSinceSwap_ = 0; // steps of the restored document's own undone since the swap
     bool stepping_ = false; // an undo or redo of ours is changing the text
     QMetaObject::Connection edits_;
 };
