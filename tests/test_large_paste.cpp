@@ -3,6 +3,7 @@
 // step of undo, and the box must take no input until the swap.
 #include "Form1.h"
 #include "LargePaste.h"
+#include "LazyDocumentLayout.h"
 #include "OpenUndo.h"
 #include "RecoveryCopies.h"
 #include "RecoveryScheduler.h"
@@ -43,10 +44,11 @@ QByteArray richParts(const char *word)
 
 // Formatted RTF of more than the large-paste size, several fonts and sizes,
 // paragraphs, the parts above, and a marker at its end.
-QString largeRtf(qsizetype size = LargePaste::kLargeRtf + 1000)
+QString largeRtf(qsizetype size = LargePaste::kLargeRtf + 1000, bool withParts = true)
 {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 Ombrita;}{\\f1 Arial;}}" + kListTables + "\\f0 ";
-    rtf += richParts("pasted");
+    if (withParts)
+        rtf += richParts("pasted");
     const QByteArray chunk = "{\\b\\fs30 bold} plain \\'e0\\'e1 {\\f1\\i text}\\par\n";
     while (rtf.size() < size)
         rtf += chunk;
@@ -180,6 +182,18 @@ private slots:
         boxes.both([](RichTextBox &box) { box.setText(QString()); });
         boxes.pasteBoth(largeRtf());
         boxes.verifySame();
+    }
+
+    // Formatted text alone: the swapped-in document is laid out lazily, as a
+    // loaded one is.
+    void textAloneKeepsTheLazyLayout()
+    {
+        Boxes boxes;
+        boxes.both([](RichTextBox &box) { box.setText(QStringLiteral("plain before after")); });
+        boxes.select(7, 7);
+        boxes.pasteBoth(largeRtf(LargePaste::kLargeRtf + 1000, false));
+        boxes.verifySame();
+        QVERIFY(qobject_cast<LazyDocumentLayout *>(boxes.large.document()->documentLayout()));
     }
 
     void smallPasteStaysTheUsualOne()
