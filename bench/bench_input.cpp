@@ -15,7 +15,7 @@
 // same inputs again. Prints each input's median and longest wait over the runs.
 //
 // Last, the whole layout at once: Qt's documentSize() or the lazy layout's
-// layOutAll() right after a load, the work the background does in pieces.
+// layOutAll() right after a load (Qt's layout does that work in the background).
 //
 // Run: bench_input [--qt-layout] [--alone] FILE [runs]    (offscreen or under X; see run-input-bench.sh)
 //   --qt-layout  the box keeps Qt's own document layout

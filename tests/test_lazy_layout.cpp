@@ -2,8 +2,10 @@
 // does: small documents of varied formats are built twice, one laid out by
 // each, and compared pixel for pixel, block by block and point by point;
 // edits at the start, middle and end keep them equal; the view stays on its
-// text while estimated heights above it become exact; documents with frames
-// go back to Qt's layout.
+// text while estimated heights above it become exact; a long document comes
+// to rest with estimates where nothing was shown, and what a view is sent to
+// is placed, drawn and hit as Qt places it; documents with frames go back to
+// Qt's layout.
 #include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
 #include "rtf/RtfFormats.h"
@@ -161,6 +163,8 @@ private slots:
     void editsKeepItEqual_data();
     void editsKeepItEqual();
     void viewStaysOnItsText();
+    void restsWithEstimatesYetShowsWhatQtShows_data();
+    void restsWithEstimatesYetShowsWhatQtShows();
     void boxTakesItAndFramesGoBackToQt();
     void firstLinesAreExactBeforeTheRest();
 };
@@ -403,10 +407,13 @@ void TestLazyLayout::viewStaysOnItsText()
     QScrollBar *bar = box.verticalScrollBar();
     bar->setValue(qRound(estimatedTop) + 3);
     QCOMPARE(bar->value(), qRound(estimatedTop) + 3);
-    QElapsedTimer clock;
-    clock.start();
-    while (!layout->isComplete() && clock.elapsed() < 30000)
-        QCoreApplication::processEvents();
+    // Left alone, it rests with the estimates; laid out to the end, the
+    // heights above the view change under it.
+    QTRY_VERIFY(layout->isIdle());
+    QCOMPARE(bar->value(), qRound(estimatedTop) + 3);
+    QVERIFY(!layout->isComplete());
+    layout->layOutAll();
+    QCoreApplication::processEvents();
     QVERIFY(layout->isComplete());
     const qreal exactTop = layout->blockBoundingRect(anchor).top();
     QVERIFY2(qAbs(exactTop - estimatedTop) > 50, "the estimate was right: the test shows nothing");
@@ -415,6 +422,125 @@ void TestLazyLayout::viewStaysOnItsText()
     // Hit testing at the view's top finds the anchored paragraph.
     const int hit = layout->hitTest(QPointF(20, bar->value() + 1), Qt::FuzzyHit);
     QCOMPARE(box.document()->findBlock(hit).blockNumber(), 2200);
+}
+
+namespace {
+
+// Events handled and the view painted until the layout has nothing left to
+// do: what a user would see once the program is idle.
+void rest(RichTextBox &box, LazyDocumentLayout *layout)
+{
+    for (int round = 0; round < 50; ++round) {
+        box.viewport()->repaint();
+        QCoreApplication::processEvents();
+        if (layout->isIdle())
+            return;
+    }
+}
+
+} // namespace
+
+void TestLazyLayout::restsWithEstimatesYetShowsWhatQtShows_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::newRow("Ctrl+End") << QStringLiteral("end");
+    QTest::newRow("caret sent to the middle") << QStringLiteral("middle");
+    QTest::newRow("scroll bar to the bottom") << QStringLiteral("bottom");
+    QTest::newRow("scroll bar to the middle") << QStringLiteral("scroll");
+}
+
+// After a load of a long document the layout rests without having laid out
+// every block. Wherever the view goes, what it shows is placed as Qt's own
+// layout places it, measured from a block in view (the heights above it are
+// estimates); the caret it was sent to is in view; hits land where Qt's do.
+void TestLazyLayout::restsWithEstimatesYetShowsWhatQtShows()
+{
+    QFETCH(QString, move);
+    RichTextBox box;
+    box.resize(500, 400);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextDocument *document = box.document();
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0)); // as a load fills a document
+    QTextCursor cursor(document);
+    // Small type, but large type around the middle and at the end: there
+    // the estimates fall short, and laying out what is shown pushes down
+    // what lies below it.
+    for (int i = 0; i < 4000; ++i) {
+        const bool large = (i >= 2300 && i < 2600) || i >= 3700;
+        cursor.insertText(words(large ? 12 : (i % 3 ? 60 : 3), i), sized(large ? 24 : 8));
+        if (i < 3999)
+            cursor.insertBlock();
+    }
+    document->setPageSize(page);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(document->documentLayout());
+    QVERIFY(layout);
+    rest(box, layout);
+    QVERIFY(layout->isIdle());
+
+    QScrollBar *bar = box.verticalScrollBar();
+    if (move == QLatin1String("end")) {
+        box.moveCursor(QTextCursor::End);
+    } else if (move == QLatin1String("middle")) {
+        QTextCursor middle(document->findBlockByNumber(2500));
+        middle.movePosition(QTextCursor::EndOfBlock);
+        box.setTextCursor(middle);
+        box.ensureCursorVisible();
+    } else if (move == QLatin1String("bottom")) {
+        bar->setValue(bar->maximum());
+    } else {
+        bar->setValue(bar->maximum() / 2);
+    }
+    rest(box, layout);
+    QVERIFY(layout->isIdle());
+    QVERIFY2(!layout->isComplete(), "laid out to the end: the test shows nothing");
+
+    std::unique_ptr<QTextDocument> qt(document->clone());
+    qt->setPageSize(document->pageSize());
+    qt->setDocumentMargin(document->documentMargin());
+    qt->setDefaultFont(document->defaultFont());
+    qt->setDefaultTextOption(document->defaultTextOption());
+    qt->documentLayout()->setPaintDevice(layout->paintDevice());
+    QAbstractTextDocumentLayout *qtLayout = qt->documentLayout();
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(qtLayout));
+    qtLayout->documentSize(); // Qt lays out to the end
+
+    const int viewTop = bar->value();
+    const int viewHeight = box.viewport()->height();
+    if (move == QLatin1String("end") || move == QLatin1String("middle")) {
+        // A pixel's leeway: the view scrolls by whole pixels, lines sit on fractions.
+        QVERIFY2(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()),
+                 qPrintable(QStringLiteral("caret at %1, view 0-%2").arg(box.cursorRect().top()).arg(viewHeight)));
+    }
+    if (move == QLatin1String("bottom"))
+        QCOMPARE(bar->value(), bar->maximum());
+    if (move == QLatin1String("bottom") || move == QLatin1String("end"))
+        QVERIFY(layout->blockBoundingRect(document->lastBlock()).bottom() <= viewTop + viewHeight + 1);
+    // Every block in view, and the points in it, measured from the first.
+    const QTextBlock first = document->findBlock(layout->hitTest(QPointF(10, viewTop), Qt::FuzzyHit));
+    QVERIFY(first.isValid());
+    const QPointF shift = qtLayout->blockBoundingRect(qt->findBlockByNumber(first.blockNumber())).topLeft()
+                          - layout->blockBoundingRect(first).topLeft();
+    int shown = 0;
+    for (QTextBlock block = first; block.isValid(); block = block.next(), ++shown) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() > viewTop + viewHeight)
+            break;
+        const QTextBlock twin = qt->findBlockByNumber(block.blockNumber());
+        QCOMPARE(rect.translated(shift), qtLayout->blockBoundingRect(twin));
+        QCOMPARE(block.layout()->lineCount(), twin.layout()->lineCount());
+    }
+    QVERIFY(shown >= 3);
+    for (qreal y = viewTop; y < viewTop + viewHeight; y += 3.5) {
+        for (qreal x = 0; x < document->pageSize().width(); x += 11.5) {
+            const int expected = qtLayout->hitTest(QPointF(x, y) + shift, Qt::FuzzyHit);
+            const int actual = layout->hitTest(QPointF(x, y), Qt::FuzzyHit);
+            if (actual != expected)
+                QFAIL(qPrintable(QStringLiteral("hit at %1,%2: %3, Qt's layout says %4").arg(x).arg(y).arg(actual).arg(expected)));
+        }
+    }
+    QVERIFY(!layout->isComplete());
 }
 
 void TestLazyLayout::boxTakesItAndFramesGoBackToQt()

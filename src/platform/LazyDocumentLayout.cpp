@@ -41,10 +41,6 @@ qreal real(int64_t value) { return qreal(value) / 64; }
 // Blocks at most this many are laid out at once when an edit changes them;
 // more (a paste, a format over everything) get estimates first.
 constexpr int kEagerBlocks = 64;
-// A background slice: short enough that input waits for it unnoticed.
-constexpr qint64 kSliceNs = 4 * 1000 * 1000;
-// How often the background tells the view the document's new size.
-constexpr qint64 kReportIntervalMs = 100;
 
 int defaultDpi()
 {
@@ -360,6 +356,32 @@ void LazyDocumentLayout::makeExact(int index, const QTextBlock &block) const
         scheduleWork();
 }
 
+// Lays out the blocks from `index` up until `height` of them is exact, and
+// none that starts above `notAbove`: what a view scrolled to show the block
+// has in it is then drawn where it is measured now.
+void LazyDocumentLayout::layOutAbove(int index, int64_t height, int64_t notAbove) const
+{
+    QTextBlock block = document()->findBlockByNumber(index);
+    int64_t covered = 0;
+    for (int i = std::min(index, knownBlocks() - 1); i >= 0 && block.isValid() && covered < height;
+         --i, block = block.previous()) {
+        if (blockTop(i) < notAbove)
+            break; // would move the text in view
+        if (!exact_[size_t(i)])
+            makeExact(i, block);
+        covered += advance_[size_t(i)];
+    }
+}
+
+// A view's height: the view's own, or the screen's when it may grow to it.
+int64_t LazyDocumentLayout::screenHeight() const
+{
+    int pixels = anchor_ ? anchor_->pageStep() : 0;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        pixels = std::max(pixels, screen->availableGeometry().height());
+    return fixed(pixels);
+}
+
 void LazyDocumentLayout::recomputeWidest() const
 {
     widest_ = width_.empty() ? 0 : *std::max_element(width_.begin(), width_.end());
@@ -440,6 +462,9 @@ void LazyDocumentLayout::reset() const
             advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
     }
     rebuildTree();
+    // The end, as a view scrolled to the bottom shows it: laid out now, the
+    // bottom stays the bottom when it is drawn.
+    layOutAbove(n - 1, screenHeight(), std::numeric_limits<int64_t>::min());
 }
 
 // An edit: the blocks it touched get estimates (or, when few, their exact
@@ -605,6 +630,11 @@ QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock &block) const
     const int index = block.blockNumber();
     if (index < 0 || index >= int(exact_.size()))
         return QRectF();
+    captureAnchor();
+    // A caret sent far away is scrolled to with a view's height above it:
+    // laid out now, it is drawn where the view is scrolled to.
+    if (anchor_)
+        layOutAbove(index, fixed(anchor_->pageStep()), fixed(anchor_->value()));
     const QTextBlock placed = placedBlock(index);
     if (!placed.isValid())
         return QRectF();
@@ -685,6 +715,7 @@ void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     ensureCurrent();
     if (pageNull_ || exact_.empty())
         return;
+    captureAnchor();
     // A line may reach a little above or below its block's own advance.
     const qreal slack = 100;
     const qreal top = context.clip.isValid() ? context.clip.top() - slack : 0;
@@ -742,6 +773,7 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
     ensureCurrent();
     if (pageNull_ || exact_.empty())
         return accuracy == Qt::ExactHit ? -1 : 0;
+    captureAnchor();
     const int found = exactIndexAtY(fixed(point.y()));
     int index = std::max(0, found - 1);
     int position = document()->findBlockByNumber(index).position();
@@ -797,9 +829,11 @@ void LazyDocumentLayout::resizeInlineObject(QTextInlineObject item, int posInDoc
     }
 }
 
-// ---- the background ----
+// ---- after laying out ----
 
 bool LazyDocumentLayout::isComplete() const { return !needsReset_ && (pageNull_ || inexactCount_ == 0); }
+
+bool LazyDocumentLayout::isIdle() const { return !workTimer_.isActive() && inFlight_ == 0; }
 
 void LazyDocumentLayout::layOutAll()
 {
@@ -817,11 +851,11 @@ void LazyDocumentLayout::scheduleWork() const
         workTimer_.start(0, const_cast<LazyDocumentLayout *>(this));
 }
 
-void LazyDocumentLayout::captureAnchor()
+void LazyDocumentLayout::captureAnchor() const
 {
     // The text at the view's top stays there when heights above it change;
-    // kept from slice to slice while the view has not moved, so roundings
-    // to whole pixels do not add up.
+    // kept while the view has not moved, so roundings to whole pixels do
+    // not add up.
     if (anchor_ && anchor_->value() != anchorValue_) {
         const int64_t viewTop = fixed(anchor_->value());
         anchorIndex_ = indexAtY(viewTop);
@@ -835,13 +869,9 @@ void LazyDocumentLayout::reportAndRestoreAnchor()
     const bool anchored = anchor_ && anchorIndex_ >= 0 && anchorIndex_ < int(exact_.size());
     const int wanted = anchored ? int(qRound(real(blockTop(anchorIndex_) + anchorOffset_))) : 0;
     const bool viewMoves = anchored && wanted != anchor_->value();
-    // The view adjusts its scroll bars to every size given; in the
-    // background that is given now and then, not after every slice.
     const QSizeF size = documentSize();
-    if (size != reportedSize_ && (viewMoves || inexactCount_ == 0 || !sinceReport_.isValid()
-                                  || sinceReport_.elapsed() >= kReportIntervalMs)) {
+    if (size != reportedSize_) {
         reportedSize_ = size;
-        sinceReport_.start();
         emit documentSizeChanged(size); // first, so the scroll bar's range takes the new top
     }
     if (viewMoves)
@@ -976,8 +1006,11 @@ void LazyDocumentLayout::timerEvent(QTimerEvent *event)
         QAbstractTextDocumentLayout::timerEvent(event);
         return;
     }
-    if (!refineSlice(kSliceNs))
-        workTimer_.stop(); // answers still on the way start it again
+    // Heights changed since the view last heard: once for all that an event
+    // laid out, the view gets the new size and keeps its text in place.
+    workTimer_.stop();
+    captureAnchor();
+    reportAndRestoreAnchor();
 }
 
 void LazyDocumentLayout::handBackToQt() const

@@ -3,9 +3,12 @@
 // asked for: the blocks a paint, a hit test or a caret touches. Every other
 // block has a height estimated from blocks already laid out, and a y
 // position is the sum of the heights above it, kept in a Fenwick tree by
-// block number so it costs a logarithm, not a walk from the top. In the
-// background, in slices of a few milliseconds, every block is laid out in
-// turn, and the view stays where it was when heights above it change.
+// block number so it costs a logarithm, not a walk from the top. Nothing
+// is laid out in the background: once what is in view is laid out the
+// program rests. The view stays on its text when heights above it change
+// from estimated to exact, and a screen's worth of blocks above the end,
+// and above any block a view is scrolled to, is laid out first, so that
+// what is scrolled to is drawn where it was measured.
 //
 // A block is laid out, drawn and hit exactly as Qt's own layout does it, so
 // once every block is laid out the document looks and measures the same.
@@ -15,7 +18,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTextBlock>
@@ -54,6 +56,9 @@ public:
     // Whether every block is laid out exactly; layOutAll() makes it so.
     bool isComplete() const;
     void layOutAll();
+    // Whether nothing is left to do: the view has the document's size and
+    // its place. Not the same as complete: estimates may stay.
+    bool isIdle() const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -94,6 +99,8 @@ private:
     int64_t gapAfter(const QTextBlock &block) const;
     int64_t estimate(const QTextBlock &block) const;
     void makeExact(int index, const QTextBlock &block) const;
+    void layOutAbove(int index, int64_t height, int64_t notAbove) const;
+    int64_t screenHeight() const;
     void setAdvance(int index, int64_t advance) const;
     int64_t blockTop(int index) const;
     int indexAtY(int64_t y) const;
@@ -117,7 +124,7 @@ private:
         int64_t height, width;
     };
     void applyMeasured(quint64 generation, const std::vector<Measured> &results);
-    void captureAnchor();
+    void captureAnchor() const;
     void reportAndRestoreAnchor();
     void scheduleWork() const;
     void handBackToQt() const;
@@ -146,13 +153,13 @@ private:
     mutable int inexactCount_ = 0;
     mutable bool sizeReportPending_ = false;
     mutable QSizeF reportedSize_;
-    QElapsedTimer sinceReport_;
     mutable QBasicTimer workTimer_;
     mutable bool handingBack_ = false;
     QPointer<QScrollBar> anchor_;
-    int anchorIndex_ = -1;      // the block at the view's top
-    int64_t anchorOffset_ = 0;  // where in it the top is
-    int anchorValue_ = INT_MIN; // the scroll bar's value the anchor was taken at
+    // Taken before anything at a new place of the view is laid out.
+    mutable int anchorIndex_ = -1;      // the block at the view's top
+    mutable int64_t anchorOffset_ = 0;  // where in it the top is
+    mutable int anchorValue_ = INT_MIN; // the scroll bar's value the anchor was taken at
     QTextDocument *imageSource_ = nullptr; // owns the image handler Qt's layout uses
 };
 

@@ -54,7 +54,7 @@ QString loadIntoBox(RichTextBox &box, QFileDevice &file)
     loaded->setModified(false);
     // A null page until the box takes it: making the layout here lays out
     // nothing. Taking it, the box gives it its page and lays out the first
-    // screen; the rest follows lazily, from the top.
+    // screen and the end; the rest is laid out when it is shown.
     loaded->setPageSize(QSizeF(0, 0));
     loaded->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
 
