@@ -39,9 +39,15 @@ restored=$(wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15) || f
 saved=$APP_DIR/restored.TLO
 # The keys go to the frame, which a loaded window manager may not have
 # given the focus back to yet when the question closed.
-xdotool windowactivate --sync "$restored"
-xdotool key --clearmodifiers ctrl+s
-dialog=$(wait_for_window "Tulivo: Save Document " 15) || fail "no save dialog"
+# On a busy machine a key can still be lost that way: ask again while no
+# dialog came (a second Ctrl+S in the dialog does nothing).
+dialog=
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$restored"
+  xdotool key --clearmodifiers ctrl+s
+  dialog=$(wait_for_window "Tulivo: Save Document " 10) && break
+done
+[ -n "$dialog" ] || fail "no save dialog"
 xdotool windowactivate --sync "$dialog"
 xdotool type --delay 10 "$saved"
 xdotool key --clearmodifiers Return
