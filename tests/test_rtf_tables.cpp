@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("a row ended before its cells come")
             << QByteArray("\\trowd \\row\\cellx1000\\cellx2000 AAA \\cell BBB \\cell\\row\\pard x\\par")
             << QStringLiteral("\"\"\ntable T1 1x2 widths 67,67\nT1[0,0 1x1] \"AAA \"\nT1[0,1 1x1] \"BBB \"\n\"x\"\n");
+        // A paragraph the writer writes as a plain one, before a table that begins the document.
+        QTest::newRow("left to right, single spaced, before a table at the start")
+            << QByteArray("\\pard\\ltrpar\\ql\\sl240\\slmult1\\par\\trowd\\cellx1500\\intbl a\\cell\\row\\pard\\par")
+            << QStringLiteral("\"\"\ntable T1 1x1 widths 100\nT1[0,0 1x1] \"a\"\n\"\"\n");
         QTest::newRow("cells with no definition")
             << QByteArray("\\intbl a\\cell b\\cell\\row\\pard x\\par")
             << QStringLiteral("\"\"\ntable T1 1x2 widths 96,96\nT1[0,0 1x1] \"a\"\nT1[0,1 1x1] \"b\"\n\"x\"\n");

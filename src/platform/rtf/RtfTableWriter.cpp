@@ -1,5 +1,7 @@
 #include "RtfTableWriter.h"
 
+#include "Alignment.h"
+
 #include "RtfFormats.h"
 #include "RtfTableBuilder.h"
 #include "RtfTableReader.h"
@@ -63,12 +65,18 @@ void addColor(std::vector<QColor> &colors, const QColor &color)
 
 // A paragraph with none of the properties the writer writes: such a
 // paragraph before a table at the start reads back without being written.
+// The tests are the writer's own (an alignment it writes as none, a line
+// height of no twips), or the paragraph is written and reads back as none.
 bool isPlainParagraph(const QTextBlockFormat &format)
 {
-    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-    const bool single = format.lineHeightType() == QTextBlockFormat::SingleHeight
-        || (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && qRound(format.lineHeight()) == 100);
-    return (alignment == Qt::AlignLeft || alignment == Qt::AlignLeading || alignment == 0) && single
+    bool single = true;
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight: single = qRound(format.lineHeight()) == 100; break;
+    case QTextBlockFormat::MinimumHeight:
+    case QTextBlockFormat::FixedHeight: single = qRound(format.lineHeight() * kTwipsPerPixel) == 0; break;
+    default: break;
+    }
+    return alignmentCode(format.alignment()) == 0 && single
         && qRound(format.leftMargin() * kTwipsPerPixel) == 0 && qRound(format.rightMargin() * kTwipsPerPixel) == 0
         && qRound(format.textIndent() * kTwipsPerPixel) == 0 && qRound(format.topMargin() * kTwipsPerPixel) == 0
         && qRound(format.bottomMargin() * kTwipsPerPixel) == 0
