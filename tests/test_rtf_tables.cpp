@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
@@ -132,6 +133,35 @@ private slots:
         QCOMPARE(rtf::writeRtf(reread), written);
     }
 
+    // Qt lays a nested table out again for each table around it, so a file
+    // nesting tables dozens deep would freeze the window that shows it: the
+    // levels past the eighth are read into the eighth, and no text is lost.
+    void deepNestingIsReadAsEightLevels()
+    {
+        const int levels = 12;
+        QByteArray body = "\\trowd\\cellx9000\\pard\\intbl L1\\par";
+        for (int level = 2; level <= levels; ++level)
+            body += "\\pard\\intbl\\itap" + QByteArray::number(level) + " L" + QByteArray::number(level) + "\\par";
+        for (int level = levels; level >= 2; --level)
+            body += "\\pard\\intbl\\itap" + QByteArray::number(level)
+                    + "\\nestcell{\\*\\nesttableprops\\trowd\\cellx" + QByteArray::number(9000 - level * 500) + "\\nestrow}";
+        body += "\\pard\\intbl\\cell\\row\\pard\\par";
+
+        QTextDocument document;
+        readWhole(document, kHeader + body + "}");
+        int deepest = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            int depth = 0;
+            for (QTextFrame *frame = document.frameAt(block.position()); frame && frame->parentFrame();
+                 frame = frame->parentFrame())
+                depth += qobject_cast<QTextTable *>(frame) ? 1 : 0;
+            deepest = qMax(deepest, depth);
+        }
+        QCOMPARE(deepest, 8);
+        const QString text = document.toPlainText();
+        for (int level = 1; level <= levels; ++level)
+            QVERIFY2(text.contains(QStringLiteral("L%1").arg(level)), qPrintable(QStringLiteral("L%1").arg(level)));
+    }
 };
 
 QTEST_MAIN(TestRtfTables)

@@ -11,7 +11,10 @@ namespace rtf {
 
 class ColorTable;
 
-constexpr int kMaxTableDepth = 16;      // deeper nesting is read as this level
+// Deeper nesting is read as this level. Qt lays out a nested table's cells
+// again for each level around it, so the cost grows about threefold a level:
+// at 16 levels a 200-byte file took 40 s to show, at 8 a tenth of a second.
+constexpr int kMaxTableDepth = 8;
 constexpr int kMaxCellsPerRow = 256;    // further \cellx are ignored
 constexpr int kDefaultCellWidth = 1440; // twips, for cells the row does not define
 
