@@ -36,13 +36,15 @@ constexpr const char *kPagePartsProperty = "rtfPageParts";
 constexpr int kMaxFontNameLength = 256;
 
 // A font name as the reader keeps it and the writer writes it: without
-// control characters and RTF's markup, which cannot be part of one, and
-// ';', which ends it; trimmed, and bounded. Applied twice it changes nothing,
+// control characters, line and paragraph separators (written as \line, which
+// no name holds) and RTF's markup, which cannot be part of one, and ';',
+// which ends it; trimmed, and bounded. Applied twice it changes nothing,
 // so a name read back from a saved file is the name saved.
 inline QString normalFontName(QString name)
 {
     name.removeIf([](QChar c) {
-        return c.unicode() < 0x20 || c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}')
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+            || c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}')
             || c == QLatin1Char('\\');
     });
     return name.trimmed().left(kMaxFontNameLength).trimmed();

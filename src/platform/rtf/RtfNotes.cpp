@@ -443,6 +443,8 @@ QByteArray keptGroup(int kind, const QByteArray &rtf, const QByteArray &id, cons
 
 bool NoteNumbering::isNextNumber(QStringView text) const
 {
+    if (numberWritten_)
+        return false;
     const int number = noteNumber > 0 ? noteNumber : written_ + 1;
     return text == QString::number(number);
 }

@@ -110,12 +110,20 @@ QByteArray keptGroup(int kind, const QByteArray &rtf, const QByteArray &id, cons
 class NoteNumbering
 {
 public:
-    // Whether `text`, a run read from \chftn, is the number of the next note.
+    // Whether `text`, a run read from \chftn, is the number of the next note
+    // and no \chftn has stood for it yet: a second one would read back
+    // joined to the first, as one run that is no number.
     bool isNextNumber(QStringView text) const;
-    void noteWritten() { ++written_; }
+    void numberWritten() { numberWritten_ = true; }
+    void noteWritten()
+    {
+        ++written_;
+        numberWritten_ = false;
+    }
 
 private:
     int written_ = 0;
+    bool numberWritten_ = false;
 };
 
 } // namespace rtf

@@ -693,9 +693,10 @@ void write(Output &out, const QTextDocument &document, int from, int to)
             }
             return;
         }
-        if (run.noteNumber && numbering.isNextNumber(part))
+        if (run.noteNumber && numbering.isNextNumber(part)) {
             out.word("chftn");
-        else
+            numbering.numberWritten();
+        } else
             out.text(part, run.glyphFont);
     };
     const auto paragraphEnd = [&] {
