@@ -120,6 +120,8 @@ QList<Input> inputs()
         {"object character inside a syllable", rtfDocument("\\f0 e\\u65532?k \\'bc\\u-4?\\'bd")},
         {"unmapped codes", rtfDocument("\\f0 \\'80\\'81~ k\\'9f\\f1 \\'80")},
         {"no font named", "{\\rtf1 ekf\\par kV}"},
+        {"a note's text in no font of its own",
+         "{\\rtf1{\\fonttbl{\\f1 Arial;}}\\f1 x{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ekf}\\par}"},
         {"plain bytes", "ekf kV\r\ne\rk\n\xbc\xbd\xe9"},
         {"lone and paired surrogates", rtfDocument("\\f1 \\u-10179?\\u-8704?x\\u-10179?\\f0 ek")},
         {"a table", rtfDocument("\\f0 ek\\par\\trowd\\cellx1000\\cellx2000\\intbl e{\\b k}\\cell kf\\cell\\row ek\\par")},

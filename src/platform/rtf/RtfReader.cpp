@@ -164,7 +164,8 @@ public:
     // whether it is in the glyph font; no format is made. The insertion is
     // that of a whole document into an empty one.
     Reader(EditSink &sink, Tokenizer &tokens, bool baseIsGlyphFont)
-        : sink_(sink), tokens_(tokens), atDocumentEnd_(true), formatsWanted_(false)
+        : sink_(sink), tokens_(tokens), base_(textPathBase(baseIsGlyphFont)), atDocumentEnd_(true),
+          formatsWanted_(false)
     {
         stack_.emplace_back();
         blockPara_.alignment = Alignment(alignmentCode(QTextBlockFormat().alignment()));
@@ -173,6 +174,16 @@ public:
     }
 
     void run();
+
+    // A note kept on the text path is read later as a document of its own,
+    // whose text without a font of its own must be in the window's font too.
+    static QTextCharFormat textPathBase(bool baseIsGlyphFont)
+    {
+        QTextCharFormat base;
+        if (baseIsGlyphFont)
+            base.setFontFamilies({QStringLiteral("Ombrita")});
+        return base;
+    }
     const PageSetup &pageSetup() const { return page_; }
 
 private:
