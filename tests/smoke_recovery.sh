@@ -11,9 +11,15 @@ export TULIVO_AUTOSAVE_SECONDS=2
 launch_program "$binary"
 
 frame=$(wait_for_window "Moravel : Tulivo" 30) || fail "no main frame"
-xdotool windowactivate --sync "$frame"
-xdotool key --clearmodifiers ctrl+n
-wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15 >/dev/null || fail "no document window"
+# A window manager still starting on a busy machine may not activate the
+# frame yet, and the key is lost: ask again while no document came.
+document=
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$frame"
+  xdotool key --clearmodifiers ctrl+n
+  document=$(wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 10) && break
+done
+[ -n "$document" ] || fail "no document window"
 xdotool type --delay 20 "kaTal recovered"
 
 copy_written() { grep -rlq --include='*.recovery' "kaTal recovered" "$APP_DIR/data" 2>/dev/null; }
