@@ -11,15 +11,8 @@ export TULIVO_AUTOSAVE_SECONDS=2
 launch_program "$binary"
 
 frame=$(wait_for_window "Moravel : Tulivo" 30) || fail "no main frame"
-# A window manager still starting on a busy machine may not activate the
-# frame yet, and the key is lost: ask again while no document came.
-document=
-for attempt in 1 2 3; do
-  xdotool windowactivate --sync "$frame"
-  xdotool key --clearmodifiers ctrl+n
-  document=$(wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 10) && break
-done
-[ -n "$document" ] || fail "no document window"
+press_until_window "$frame" ctrl+n "Moravel : Tulivo - \\[Tulivo Document 1\\]" 10 >/dev/null \
+  || fail "no document window"
 xdotool type --delay 20 "kaTal recovered"
 
 copy_written() { grep -rlq --include='*.recovery' "kaTal recovered" "$APP_DIR/data" 2>/dev/null; }
@@ -45,15 +38,8 @@ restored=$(wait_for_window "Moravel : Tulivo - \\[Tulivo Document 1\\]" 15) || f
 saved=$APP_DIR/restored.TLO
 # The keys go to the frame, which a loaded window manager may not have
 # given the focus back to yet when the question closed.
-# On a busy machine a key can still be lost that way: ask again while no
-# dialog came (a second Ctrl+S in the dialog does nothing).
-dialog=
-for attempt in 1 2 3; do
-  xdotool windowactivate --sync "$restored"
-  xdotool key --clearmodifiers ctrl+s
-  dialog=$(wait_for_window "Tulivo: Save Document " 10) && break
-done
-[ -n "$dialog" ] || fail "no save dialog"
+# (A second Ctrl+S in the dialog does nothing.)
+dialog=$(press_until_window "$restored" ctrl+s "Tulivo: Save Document " 10) || fail "no save dialog"
 xdotool windowactivate --sync "$dialog"
 xdotool type --delay 10 "$saved"
 xdotool key --clearmodifiers Return

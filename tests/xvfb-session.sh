@@ -86,6 +86,19 @@ wait_for_window() {
   return 1
 }
 
+# Activates window $1 and presses key $2 until a window titled $3 shows,
+# waiting $4 seconds each time, three times at most; prints its id. A window
+# manager on a busy machine can lose a key sent as its focus moves.
+press_until_window() {
+  local attempt id
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$1"
+    xdotool key --clearmodifiers "$2"
+    id=$(wait_for_window "$3" "$4") && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
 # Starts the program again from the folder and with the user's folders of the
 # last launch_program, as the same user's next start would.
 relaunch_program() {
