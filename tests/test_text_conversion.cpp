@@ -12,7 +12,6 @@
 #include "rtf/RtfReader.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,31 +75,16 @@ QByteArray generatedDocument(int pieces, bool withTables = false)
 
 const QByteArray kRich = generatedDocument(40);
 
-struct Input
-{
-    QString name;
-    QByteArray bytes;
-};
+using Input = InputFile;
 
 QList<Input> inputs()
 {
     QList<Input> list;
-    const auto addFiles = [&](const QString &dir, const QString &prefix) {
-        QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        QStringList paths;
-        while (it.hasNext())
-            paths << it.next();
-        paths.sort();
-        for (const QString &path : paths) {
-            if (!path.endsWith(QLatin1String(".md")) && !path.endsWith(QLatin1String("LICENSE"))
-                && !path.endsWith(QLatin1String(".txt")))
-                list.append({prefix + QDir(dir).relativeFilePath(path), readFileBytes(path)});
-        }
-    };
-    addFiles(corpusDir(), QStringLiteral("corpus/"));
-    addFiles(sourceDir() + QStringLiteral("/tests/data"), QStringLiteral("data/"));
-    addFiles(sourceDir() + QStringLiteral("/fuzz/regressions"), QStringLiteral("regression/"));
-    addFiles(sourceDir() + QStringLiteral("/fuzz/corpus"), QStringLiteral("fuzz seed/"));
+    const QStringList skipped = {QStringLiteral(".md"), QStringLiteral("LICENSE"), QStringLiteral(".txt")};
+    list += inputFilesUnder(corpusDir(), QStringLiteral("corpus/"), skipped);
+    list += inputFilesUnder(sourceDir() + QStringLiteral("/tests/data"), QStringLiteral("data/"), skipped);
+    list += inputFilesUnder(sourceDir() + QStringLiteral("/fuzz/regressions"), QStringLiteral("regression/"), skipped);
+    list += inputFilesUnder(sourceDir() + QStringLiteral("/fuzz/corpus"), QStringLiteral("fuzz seed/"), skipped);
 
     list.append({QStringLiteral("generated"), generatedDocument(3000)});
     list.append({QStringLiteral("generated, with tables"), generatedDocument(3000, true)});

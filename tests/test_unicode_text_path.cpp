@@ -14,7 +14,6 @@
 #include "unicode/DocumentUnicode.h"
 #include "unicode/GlyphMap.h"
 
-#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,11 +95,7 @@ QByteArray generatedDocument(quint32 seed, int pieces)
     return rtfDocument(body + "\\par ");
 }
 
-struct Input
-{
-    QString name;
-    QByteArray bytes;
-};
+using Input = InputFile;
 
 QList<Input> inputs()
 {
@@ -129,21 +124,11 @@ QList<Input> inputs()
     };
     for (const Input &input : cases)
         list.append(input);
-    const auto addFiles = [&](const QString &dir, const QString &prefix) {
-        QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        QStringList paths;
-        while (it.hasNext())
-            paths << it.next();
-        paths.sort();
-        for (const QString &path : paths) {
-            if (!path.endsWith(QLatin1String(".md")) && !path.endsWith(QLatin1String("LICENSE"))
-                && !path.endsWith(QLatin1String(".txt")) && !path.endsWith(QLatin1String(".map")))
-                list.append({prefix + QDir(dir).relativeFilePath(path), readFileBytes(path)});
-        }
-    };
-    addFiles(corpusDir(), QStringLiteral("corpus/"));
-    addFiles(sourceDir() + QStringLiteral("/tests/data"), QStringLiteral("data/"));
-    addFiles(sourceDir() + QStringLiteral("/fuzz/regressions"), QStringLiteral("regression/"));
+    const QStringList skipped = {QStringLiteral(".md"), QStringLiteral("LICENSE"), QStringLiteral(".txt"),
+                                 QStringLiteral(".map")};
+    list += inputFilesUnder(corpusDir(), QStringLiteral("corpus/"), skipped);
+    list += inputFilesUnder(sourceDir() + QStringLiteral("/tests/data"), QStringLiteral("data/"), skipped);
+    list += inputFilesUnder(sourceDir() + QStringLiteral("/fuzz/regressions"), QStringLiteral("regression/"), skipped);
     for (quint32 seed = 1; seed <= 6; ++seed)
         list.append({QStringLiteral("generated %1").arg(seed), generatedDocument(seed, 400)});
     // Large enough that the file is read on two threads.

@@ -1,11 +1,14 @@
 #pragma once
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QFile>
 #include <QString>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -26,6 +29,32 @@ inline void writeFileBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A file given to a reader, named for the test row it becomes.
+struct InputFile
+{
+    QString name;
+    QByteArray bytes;
+};
+
+// Every file below `dir` in name order, named `prefix` and its path there,
+// but those whose names end in one of `skipped` (notes, licences, maps).
+inline QList<InputFile> inputFilesUnder(const QString &dir, const QString &prefix, const QStringList &skipped)
+{
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    QList<InputFile> files;
+    for (const QString &path : paths) {
+        const bool skip = std::any_of(skipped.begin(), skipped.end(),
+                                      [&](const QString &ending) { return path.endsWith(ending); });
+        if (!skip)
+            files.append({prefix + QDir(dir).relativeFilePath(path), readFileBytes(path)});
+    }
+    return files;
 }
 
 // A small RTF document with a PNG picture and hidden text between plain
