@@ -52,10 +52,14 @@ start_x_session() {
   openbox >/dev/null 2>&1 &
   WM_PID=$!
   trap stop_x_session EXIT
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  # Activating a window needs the window manager's _NET_ACTIVE_WINDOW, which
+  # a loaded machine's openbox may announce seconds after it started.
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -le $deadline ]; do
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && return 0
     sleep 0.05
   done
+  fail "the window manager did not come up within 30 s"
 }
 
 stop_x_session() {
