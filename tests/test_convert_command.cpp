@@ -1,5 +1,6 @@
 // The headless converter, run as the real binary with no display at all.
 #include "RichTextBox.h"
+#include "HeadlessRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -18,39 +19,9 @@ const char fixtureRtf[] =
 
 QByteArray fixtureText() { return QString(QStringLiteral("Hello\nWorld ") + QChar(0xE0)).toUtf8(); }
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-    QList<QByteArray> errLines() const { return err.trimmed().isEmpty() ? QList<QByteArray>() : err.trimmed().split('\n'); }
-};
+using Run = HeadlessRun;
 
-Run runTulivo(const QStringList &arguments)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Nothing may depend on a display: no platform chosen, no X, no Wayland.
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // A session's private runtime directory, as a desktop login provides, so
-    // Qt has nothing to warn about and stderr holds the converter's own lines.
-    static const QTemporaryDir runtimeDir;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(tulivoBinary(), arguments);
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+Run runTulivo(const QStringList &arguments) { return runHeadless(arguments); }
 
 QByteArray readAll(const QString &path)
 {

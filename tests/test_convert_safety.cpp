@@ -2,6 +2,7 @@
 // "--" as the end of its options, waits for no pipe and says why a full
 // disk stopped it. Run as the real binary.
 #include "ConvertCommand.h"
+#include "HeadlessRun.h"
 #include "SmallDisk.h"
 #include "TestSupport.h"
 
@@ -18,37 +19,11 @@ namespace {
 
 const QByteArray fixtureRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\f0\\fs24 Hello\\par}";
 
-struct Run
-{
-    int status = -1; // -1: crashed or still running after the wait
-    QByteArray out;
-    QByteArray err;
-};
+using Run = HeadlessRun;
 
 Run runTulivo(const QStringList &arguments, const QString &workingDir = QString(), int waitMs = 60000)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    static const QTemporaryDir runtimeDir;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    if (!workingDir.isEmpty())
-        process.setWorkingDirectory(workingDir);
-    process.start(tulivoBinary(), arguments);
-    Run run;
-    if (!process.waitForFinished(waitMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = process.readAllStandardError();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runHeadless(arguments, workingDir, waitMs);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // RTF, what happens without a map or with a broken one, and LibreOffice
 // reading the exported RTF.
 #include "RichTextBox.h"
+#include "HeadlessRun.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray err;
-};
+using Run = HeadlessRun;
 
 QString sampleMap() { return sourceDir() + QStringLiteral("/tests/data/unicode/sample-glyphs.map"); }
 
@@ -88,27 +85,10 @@ void TestUnicodeConvert::init()
 
 Run TestUnicodeConvert::tulivo(const QStringList &arguments, bool withMap)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data_.path());
-    static const QTemporaryDir runtimeDir;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     QStringList all = arguments;
     if (withMap)
         all << QStringLiteral("--glyph-map") << sampleMap();
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(tulivoBinary(), all);
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.err = process.readAllStandardError();
-    return run;
+    return runHeadless(all, QString(), 120000, {{QStringLiteral("XDG_DATA_HOME"), data_.path()}});
 }
 
 QString TestUnicodeConvert::write(const QString &name, const QByteArray &bytes)
