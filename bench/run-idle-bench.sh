@@ -11,7 +11,7 @@ seconds=${1:-30}
 cmake --build "$build" --target bench_idle >/dev/null
 bench=$build/bench/bench_idle
 QT_QPA_PLATFORM=offscreen "$bench" "$seconds" 2>/dev/null
-. "$repo/tests/xvfb-session.sh"
+. "$repo/tests/smoke/xvfb-session.sh"
 require_x_tools
 start_x_session
 "$bench" "$seconds" 2>/dev/null

@@ -19,7 +19,7 @@ echo "load: $(uptime)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_input" --qt-layout "$file" "$runs" 2>/dev/null
 echo "load: $(uptime)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_input" "$file" "$runs" 2>/dev/null
-. "$repo/tests/xvfb-session.sh"
+. "$repo/tests/smoke/xvfb-session.sh"
 require_x_tools
 start_x_session
 echo "load: $(uptime)"

@@ -20,7 +20,7 @@ mkdir -p "$build/input-bench"
 file=$build/input-bench/input-$megabytes.TLO
 [ -s "$file" ] || "$build/bench/bench_rtf" generate "$megabytes" "$file" || exit 1
 
-. "$repo/tests/xvfb-session.sh"
+. "$repo/tests/smoke/xvfb-session.sh"
 require_x_tools
 start_x_session
 

@@ -16,7 +16,7 @@ binary=${1:-$here/build/tulivo}
 out=$here/docs/screenshots
 mkdir -p "$out"
 "$here/tools/install-deps.sh" >/dev/null
-. "$here/tests/xvfb-session.sh"
+. "$here/tests/smoke/xvfb-session.sh"
 start_x_session
 
 # Each start is a private copy with its own counter file and user folders
