@@ -3,8 +3,8 @@
 // Read streamed through a small window, on two threads or one, the bytes
 // must give the very document they give when read whole.
 #include "../tests/support/TextPathCheck.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfReader.h"
+#include "Rtf.h"
+#include "RtfReader.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "StartUp.h"
 
-#include "unicode/ActiveGlyphMap.h"
+#include "ActiveGlyphMap.h"
 #include "ConvertCommand.h"
 #include "RecoveryCopies.h"
 #include "Resources.h"

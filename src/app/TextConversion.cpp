@@ -6,7 +6,7 @@
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
 #include "WriteErrors.h"
-#include "rtf/RtfTextSink.h"
+#include "RtfTextSink.h"
 
 #include <QDir>
 #include <QFile>

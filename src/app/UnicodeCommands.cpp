@@ -7,10 +7,10 @@
 #include "SaveFileCommit.h"
 #include "UnicodeConvert.h"
 #include "frmMain.h"
-#include "rtf/Rtf.h"
-#include "unicode/ActiveGlyphMap.h"
-#include "unicode/DocumentUnicode.h"
-#include "unicode/GlyphMapLocation.h"
+#include "Rtf.h"
+#include "ActiveGlyphMap.h"
+#include "DocumentUnicode.h"
+#include "GlyphMapLocation.h"
 
 #include <QSaveFile>
 #include <QTextDocument>

@@ -3,11 +3,11 @@
 #include "GlyphFont.h"
 #include "RichTextBox.h"
 #include "SaveFileCommit.h"
-#include "rtf/Rtf.h"
-#include "unicode/DocumentUnicode.h"
-#include "unicode/GlyphMapLocation.h"
-#include "unicode/GlyphToUnicode.h"
-#include "unicode/UnicodeToGlyph.h"
+#include "Rtf.h"
+#include "DocumentUnicode.h"
+#include "GlyphMapLocation.h"
+#include "GlyphToUnicode.h"
+#include "UnicodeToGlyph.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "TextConversion.h"
-#include "unicode/GlyphMap.h"
+#include "GlyphMap.h"
 
 #include <optional>
 

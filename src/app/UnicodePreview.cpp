@@ -4,10 +4,10 @@
 #include "Interaction.h"
 #include "RichTextBox.h"
 #include "frmMain.h"
-#include "rtf/Rtf.h"
-#include "unicode/ActiveGlyphMap.h"
-#include "unicode/DocumentUnicode.h"
-#include "unicode/GlyphMapLocation.h"
+#include "Rtf.h"
+#include "ActiveGlyphMap.h"
+#include "DocumentUnicode.h"
+#include "GlyphMapLocation.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
 #include "DocumentSnapshot.h"
 
-#include "rtf/RtfFormats.h"
+#include "RtfFormats.h"
 
 #include <QElapsedTimer>
 #include <QAbstractTextDocumentLayout>

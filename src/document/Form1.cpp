@@ -9,7 +9,7 @@
 #include "Resources.h"
 #include "TextBoxPlacement.h"
 #include "Twips.h"
-#include "unicode/UnicodeInput.h"
+#include "UnicodeInput.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -6,7 +6,7 @@
 #include "OpenUndo.h"
 #include "RecoveryScheduler.h"
 #include "RichTextBox.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "RecoveryCopies.h"
 
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QStandardPaths>
 #include <QUrl>

@@ -3,7 +3,7 @@
 #include "Form1.h"
 #include "RecoveryCopies.h"
 #include "RichTextBox.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QDir>
 #include <QTextCursor>

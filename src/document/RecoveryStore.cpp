@@ -2,7 +2,7 @@
 #include "SaveFileCommit.h"
 
 #include "DocumentSnapshot.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "PageHeaderFooter.h"
 
-#include "rtf/RtfFormats.h"
-#include "rtf/RtfNotes.h"
-#include "rtf/RtfReader.h"
+#include "RtfFormats.h"
+#include "RtfNotes.h"
+#include "RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>

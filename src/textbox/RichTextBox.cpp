@@ -6,8 +6,8 @@
 #include "BusyCursor.h"
 #include "LazyDocumentLayout.h"
 #include "TableText.h"
-#include "rtf/Rtf.h"
-#include "unicode/UnicodeInput.h"
+#include "Rtf.h"
+#include "UnicodeInput.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

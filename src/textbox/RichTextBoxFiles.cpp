@@ -7,7 +7,7 @@
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
 #include "WriteErrors.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "LazyDocumentLayout.h"
 #include "OpenUndo.h"
 #include "RichTextBox.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileDevice>

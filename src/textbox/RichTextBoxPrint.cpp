@@ -2,7 +2,7 @@
 
 #include "DocumentPrinter.h"
 #include "PageSetup.h"
-#include "rtf/RtfFormats.h"
+#include "RtfFormats.h"
 
 #include <QPrinter>
 #include <QTextBlock>

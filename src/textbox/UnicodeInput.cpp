@@ -7,7 +7,7 @@
 #include "MalayalamText.h"
 #include "RichTextBox.h"
 #include "UnicodeToGlyph.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -2,7 +2,7 @@
 // formatting. LibreOffice converts the saved file to flat ODF text (.fodt),
 // whose styles and spans are read back here character by character.
 #include "RichTextBox.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QBuffer>
 #include <QFile>

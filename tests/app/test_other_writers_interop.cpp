@@ -6,7 +6,7 @@
 //
 // soffice runs twice in all: once to write the LibreOffice document, once to
 // convert every RTF file to HTML in one batch.
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QDir>
 #include <QFile>

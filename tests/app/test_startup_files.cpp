@@ -3,7 +3,7 @@
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
-#include "unicode/ActiveGlyphMap.h"
+#include "ActiveGlyphMap.h"
 #include "StartUp.h"
 #include "TestSupport.h"
 #include "frmMain.h"

@@ -8,8 +8,8 @@
 #include "TestSupport.h"
 #include "TextConversion.h"
 #include "TextPathCheck.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfReader.h"
+#include "Rtf.h"
+#include "RtfReader.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "frmMain.h"
-#include "unicode/ActiveGlyphMap.h"
+#include "ActiveGlyphMap.h"
 
 #include <QMdiArea>
 #include <QTemporaryDir>

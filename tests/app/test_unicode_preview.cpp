@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "UnicodePreview.h"
 #include "frmMain.h"
-#include "unicode/ActiveGlyphMap.h"
+#include "ActiveGlyphMap.h"
 
 #include <QMdiArea>
 #include <QScrollBar>

@@ -10,9 +10,9 @@
 #include "TestSupport.h"
 #include "TextConversion.h"
 #include "UnicodeConvert.h"
-#include "rtf/RtfReader.h"
-#include "unicode/DocumentUnicode.h"
-#include "unicode/GlyphMap.h"
+#include "RtfReader.h"
+#include "DocumentUnicode.h"
+#include "GlyphMap.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "frmMain.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "frmMain.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -2,8 +2,8 @@
 // must now load, be written and load again to the same document.
 #include "DocumentStructure.h"
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfReader.h"
+#include "Rtf.h"
+#include "RtfReader.h"
 
 #include <QBuffer>
 

@@ -3,8 +3,8 @@
 // formats; the first read must hold the format the file gives.
 #include "RichTextBox.h"
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfFormats.h"
+#include "Rtf.h"
+#include "RtfFormats.h"
 
 #include <QBuffer>
 #include <QImage>

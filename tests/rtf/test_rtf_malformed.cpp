@@ -1,6 +1,6 @@
 // Damaged and hostile RTF: every input reads to an end, keeping the text
 // that stands before the damage. The inputs are generated here.
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QRandomGenerator>
 #include <QTextCursor>

@@ -4,9 +4,9 @@
 #include "DocumentNotes.h"
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfFormats.h"
-#include "rtf/RtfNotes.h"
+#include "Rtf.h"
+#include "RtfFormats.h"
+#include "RtfNotes.h"
 
 #include <QHelpEvent>
 #include <QPrinter>

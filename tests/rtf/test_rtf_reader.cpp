@@ -3,7 +3,7 @@
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "TableText.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>

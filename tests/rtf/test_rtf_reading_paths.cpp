@@ -3,8 +3,8 @@
 // as reading the bytes in memory on one thread: the same text and the same
 // format for every character and paragraph.
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfReader.h"
+#include "Rtf.h"
+#include "RtfReader.h"
 
 #include <QBuffer>
 #include <QDir>

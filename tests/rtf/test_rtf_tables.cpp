@@ -3,8 +3,8 @@
 // written back so that they read again as the same tables and lists.
 #include "DocumentStructure.h"
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfReader.h"
+#include "Rtf.h"
+#include "RtfReader.h"
 
 #include <QBuffer>
 #include <QTextBlock>

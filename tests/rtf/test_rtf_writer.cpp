@@ -1,7 +1,7 @@
 // Writing RTF: what other readers need to find in it, that a document read
 // back has the same text and formats, and SaveFile.
 #include "RichTextBox.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>

@@ -6,7 +6,7 @@
 set -u
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$here")
+source_dir=$(cd "$here/../.." && pwd)
 . "$here/xvfb-session.sh"
 require_x_tools
 [ -f "$(dirname "$binary")/021rtlv.olx" ] || fail "the build placed no usage counter file beside the program"

@@ -36,7 +36,7 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$prefix/share/icons/hicolor/${size}x${size}/apps/tulivo.png" | grep -q "PNG image data, $size x $size" \
     || fail "the ${size}x${size} icon is no PNG of that size"
 done
-cmp -s "$prefix/share/tulivo/021rtlv.olx" "$(dirname "$0")/../resources/021rtlv.olx" \
+cmp -s "$prefix/share/tulivo/021rtlv.olx" "$(dirname "$0")/../../resources/021rtlv.olx" \
   || fail "the installed seed differs from the never-run file"
 
 # The desktop entry.

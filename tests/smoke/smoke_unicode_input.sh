@@ -7,7 +7,7 @@
 # its text compared.
 set -u
 binary=$1
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/xvfb-session.sh"
 require_x_tools
 python3 -c 'import tkinter' 2>/dev/null || { echo "SKIP: python3-tk is not installed"; exit 0; }

@@ -3,7 +3,7 @@
 // read by its text path, each character with whether it is drawn in the
 // glyph font, so the two paths can be compared.
 
-#include "rtf/RtfTextSink.h"
+#include "RtfTextSink.h"
 
 #include <QBuffer>
 #include <QTextBlock>

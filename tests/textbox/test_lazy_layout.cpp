@@ -8,7 +8,7 @@
 // Qt's layout.
 #include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
-#include "rtf/RtfFormats.h"
+#include "RtfFormats.h"
 #include "TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>

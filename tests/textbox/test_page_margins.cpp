@@ -4,8 +4,8 @@
 #include "PageSetup.h"
 #include "RichTextBox.h"
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
-#include "rtf/RtfReader.h"
+#include "Rtf.h"
+#include "RtfReader.h"
 
 #include <QFile>
 #include <QImage>

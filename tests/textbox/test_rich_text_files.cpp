@@ -3,7 +3,7 @@
 #include "RichTextBox.h"
 #include "RichTextBoxLoad.h"
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QFile>
 #include <QPointer>

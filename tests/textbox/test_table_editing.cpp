@@ -9,7 +9,7 @@
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
-#include "rtf/Rtf.h"
+#include "Rtf.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "TestSupport.h"
-#include "unicode/ActiveGlyphMap.h"
+#include "ActiveGlyphMap.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

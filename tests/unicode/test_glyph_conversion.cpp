@@ -3,11 +3,11 @@
 // fed in pieces, and the round trip over generated text and the corpus.
 #include "RichTextBox.h"
 #include "TestSupport.h"
-#include "unicode/GlyphMap.h"
-#include "unicode/GlyphMapLocation.h"
-#include "unicode/GlyphToUnicode.h"
-#include "unicode/Normalisation.h"
-#include "unicode/UnicodeToGlyph.h"
+#include "GlyphMap.h"
+#include "GlyphMapLocation.h"
+#include "GlyphToUnicode.h"
+#include "Normalisation.h"
+#include "UnicodeToGlyph.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
