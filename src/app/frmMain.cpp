@@ -9,6 +9,7 @@
 #include "Interaction.h"
 #include "LargePaste.h"
 #include "MenuTable.h"
+#include "RecoveryScheduler.h"
 #include "RichTextBox.h"
 #include "Resources.h"
 #include "ScreenPlacement.h"
@@ -204,6 +205,8 @@ bool frmMain::loadAndShow()
         Timer3->stop();
         interaction().messageBox(nullptr, QLatin1String(loadErrorText), QStringLiteral("Error"),
                                  MsgIcon::Critical, MsgButtons::OK);
+        if (recovery_)
+            recovery_->endRun(); // its lock file goes
         interaction().endProgram(1);
         return false;
     }
