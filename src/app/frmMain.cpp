@@ -78,7 +78,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     startRecovery();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The workspace goes after this frame is only a QWidget; its last
+    // activation signals, as its windows go, must reach no helper that asks
+    // the frame for its active document.
+    disconnect(mdiArea_, &QMdiArea::subWindowActivated, nullptr, nullptr);
+}
 
 void frmMain::buildMenus()
 {
