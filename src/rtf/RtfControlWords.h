@@ -52,6 +52,7 @@ enum class Action {
     AlignCenter,
     AlignJustify,
     LeftIndent,
+    ParagraphStyle, // \sN
     RightIndent,
     FirstIndent,
     SpaceBefore,

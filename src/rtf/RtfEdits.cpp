@@ -21,6 +21,7 @@ constexpr int kParagraphProperties[] = {
     QTextFormat::TextIndent,      QTextFormat::BlockTopMargin,   QTextFormat::BlockBottomMargin,
     QTextFormat::LineHeight,      QTextFormat::LineHeightType,   QTextFormat::TabPositions,
     QTextFormat::PageBreakPolicy, QTextFormat::ObjectIndex, // its list, if any, comes with a List edit
+    ParagraphStyleProperty,
 };
 
 template <typename Format>
@@ -54,6 +55,10 @@ void insertKept(QTextCursor &cursor, QTextCharFormat format, const KeptPart &par
 // A later header of a kind (of a later section) takes the earlier one's place.
 void keepPagePart(QTextDocument &document, const KeptPart &part)
 {
+    if (part.kind == StyleSheet) {
+        document.setProperty(kStyleSheetProperty, part.rtf);
+        return;
+    }
     QVariantMap parts = document.property(kPagePartsProperty).toMap();
     parts.insert(QLatin1String(pagePartWord(part.kind)), part.rtf);
     document.setProperty(kPagePartsProperty, parts);

@@ -27,7 +27,13 @@ enum Property : int {
     AnnotationIdProperty,     // QByteArray: an annotation's \atnid, as RTF
     AnnotationAuthorProperty, // QByteArray: its \atnauthor, as RTF
     NoteNumber, // bool: the run is the number a \chftn stands for
+    ParagraphStyleProperty, // int, of a block: its style's number in the style sheet (\sN)
 };
+
+// The document's style sheet as its file gave it (a QByteArray: the inside
+// of the \stylesheet group, without its font and colour numbers, which are
+// the file's), so other programs find their paragraphs' styles again.
+constexpr const char *kStyleSheetProperty = "rtfStyleSheet";
 
 // The document's headers and footers: a QVariantMap from their control word
 // ("header", "footerl", ...) to their document as RTF (a QByteArray).

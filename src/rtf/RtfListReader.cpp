@@ -13,6 +13,7 @@ QTextListFormat::Style listStyleOf(int numberFormat)
     case 3: return QTextListFormat::ListUpperAlpha;
     case 4: return QTextListFormat::ListLowerAlpha;
     case 23: return QTextListFormat::ListDisc;
+    case 255: return QTextListFormat::ListStyleUndefined; // "no number": not a list item
     default: return QTextListFormat::ListDecimal;
     }
 }
@@ -118,6 +119,10 @@ ListItem ListReader::itemOf(int key, int level) const
 
 void ListBuilder::add(QTextCursor &cursor, const ListItem &item)
 {
+    // A level that shows no number (outline headings, as LibreOffice
+    // writes them) makes the paragraph no item of any list.
+    if (item.style == QTextListFormat::ListStyleUndefined)
+        return;
     const qint64 key = qint64(item.key) * kMaxListLevels + item.level;
     QPointer<QTextList> &list = lists_[key];
     if (list && list->document() == cursor.document()) {

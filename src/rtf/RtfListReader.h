@@ -95,7 +95,8 @@ private:
 };
 
 // The style of RTF's number format \levelnfcN (0 decimal, 1 and 2 upper and
-// lower Roman, 3 and 4 upper and lower letters, 23 bullet).
+// lower Roman, 3 and 4 upper and lower letters, 23 bullet, 255 none, which is
+// ListStyleUndefined).
 QTextListFormat::Style listStyleOf(int numberFormat);
 
 class ListBuilder

@@ -1,5 +1,7 @@
 #include "RtfNotes.h"
 
+#include <QRegularExpression>
+
 #include "Rtf.h"
 #include "RtfFormats.h"
 #include "RtfReader.h"
@@ -447,6 +449,28 @@ bool NoteNumbering::isNextNumber(QStringView text) const
         return false;
     const int number = noteNumber > 0 ? noteNumber : written_ + 1;
     return text == QString::number(number);
+}
+
+QByteArray styleSheetWithoutNumbers(const QByteArray &rtf)
+{
+    static const QRegularExpression numbered(
+        QStringLiteral("\\\\(?:f|af|cf|cb|highlight|chcbpat|chcfpat|cbpat|cfpat|ls)-?[0-9]+ ?"));
+    const QString text = QString::fromLatin1(rtf);
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype at = 0;
+    for (auto it = numbered.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        kept += QStringView(text).sliced(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        // A word before that would run into the text after needs its space.
+        const bool wordBefore = !kept.isEmpty() && (kept.back().isLetterOrNumber() || kept.back() == QLatin1Char('-'));
+        if (wordBefore && at < text.size() && text.at(at) != QLatin1Char('\\') && text.at(at) != QLatin1Char('{')
+            && text.at(at) != QLatin1Char('}') && text.at(at) != QLatin1Char(' '))
+            kept += QLatin1Char(' ');
+    }
+    kept += QStringView(text).sliced(at);
+    return kept.toLatin1();
 }
 
 } // namespace rtf

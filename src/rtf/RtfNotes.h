@@ -35,6 +35,7 @@ enum KeptKind : char16_t {
     FooterLeft,
     FooterRight,
     FooterFirst,
+    StyleSheet, // the document's \stylesheet, kept as it is
 };
 
 inline bool isNoteKind(int kind) { return kind == Footnote || kind == Endnote; }
@@ -83,6 +84,11 @@ private:
 QString nameText(QByteArrayView rtf);
 // That text as RTF again, which nameText reads back the same.
 QByteArray nameRtf(QStringView text);
+
+// A style sheet's RTF without the words that number the file's fonts,
+// colours and lists (\f, \af, \cf, \cb, \highlight, \ls, ...), whose
+// numbers another writer's tables do not share.
+QByteArray styleSheetWithoutNumbers(const QByteArray &rtf);
 
 // Appends a token as RTF; \bin and its data are left out.
 void appendToken(QByteArray &out, const Token &token);

@@ -34,6 +34,11 @@ void Reader::finishKept()
     case AnnotationAuthor: annotationAuthor_ = nameRtf(nameText(part.rtf)); return;
     case BookmarkStart:
     case BookmarkEnd: part.rtf = nameRtf(nameText(part.rtf)); break;
+    case StyleSheet:
+        part.rtf = styleSheetWithoutNumbers(part.rtf);
+        addEdit(Edit::PagePart, 0, qsizetype(batch_.kept.size()));
+        batch_.kept.push_back(std::move(part));
+        return;
     default: {
         // The group read as a document of its own, with this file's tables.
         QByteArray document = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(fonts_.documentCodepage());

@@ -102,6 +102,7 @@ struct ParaState
     int tableDepth = 0; // \intbl, \itapN: the nesting level of the table it is in
     int list = 0;       // the ListItem key of the paragraph's list; 0: none
     int listLevel = 0;
+    int style = 0; // \sN; 0 is the normal style, as when none is given
 
     bool operator==(const ParaState &o) const
     {
@@ -109,7 +110,7 @@ struct ParaState
             && firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter
             && lineSpacing == o.lineSpacing && lineMultiple == o.lineMultiple
             && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs && tableDepth == o.tableDepth
-            && list == o.list && listLevel == o.listLevel;
+            && list == o.list && listLevel == o.listLevel && style == o.style;
     }
     bool operator!=(const ParaState &o) const { return !(*this == o); }
 };

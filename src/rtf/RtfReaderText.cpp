@@ -74,6 +74,7 @@ void Reader::textControl(const ControlWord &word, const Token &token)
     case Action::AlignRight: s.para.alignment = Right; break;
     case Action::AlignCenter: s.para.alignment = Center; break;
     case Action::AlignJustify: s.para.alignment = Justify; break;
+    case Action::ParagraphStyle: s.para.style = qBound(0, p, 32767); break;
     case Action::LeftIndent: s.para.leftIndent = qBound(-kMaxTwips, p, kMaxTwips); break;
     case Action::RightIndent: s.para.rightIndent = qBound(-kMaxTwips, p, kMaxTwips); break;
     case Action::FirstIndent: s.para.firstIndent = qBound(-kMaxTwips, p, kMaxTwips); break;
@@ -404,6 +405,8 @@ QTextBlockFormat Reader::makeParagraphFormat(const ParaState &para) const
     }
     if (para.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (para.style != 0)
+        format.setProperty(ParagraphStyleProperty, para.style);
     if (para.tabs != 0) {
         QList<QTextOption::Tab> tabs;
         for (const TabStop &stop : tabLists_[size_t(para.tabs)]) {

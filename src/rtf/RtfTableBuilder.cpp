@@ -62,6 +62,13 @@ void setCellFormat(QTextTableCell cell, const CellDefinition &definition)
             format.setProperty(kBrushes[side], QBrush(border.color.isValid() ? border.color : QColor(Qt::black)));
         }
     }
+    static const QTextFormat::Property kPaddings[] = {
+        QTextFormat::TableCellTopPadding, QTextFormat::TableCellLeftPadding, QTextFormat::TableCellBottomPadding,
+        QTextFormat::TableCellRightPadding};
+    for (int side = 0; side < 4; ++side) {
+        if (definition.paddingInTwips[side] && definition.padding[side] >= 0)
+            format.setProperty(kPaddings[side], pixels(definition.padding[side]));
+    }
     if (definition.alignment != CellTop)
         format.setVerticalAlignment(definition.alignment == CellMiddle ? QTextCharFormat::AlignMiddle
                                                                       : QTextCharFormat::AlignBottom);

@@ -94,6 +94,18 @@ void RowProperties::control(TableWord word, bool hasParameter, int parameter, bo
     case CellAlignTop: cell.alignment = CellTop; break;
     case CellAlignMiddle: cell.alignment = CellMiddle; break;
     case CellAlignBottom: cell.alignment = CellBottom; break;
+    case CellPadTop:
+    case CellPadLeft:
+    case CellPadBottom:
+    case CellPadRight:
+        cell.padding[word - CellPadTop] = qBound(0, p, kMaxTwips / 4);
+        break;
+    case CellPadUnitTop:
+    case CellPadUnitLeft:
+    case CellPadUnitBottom:
+    case CellPadUnitRight:
+        cell.paddingInTwips[word - CellPadUnitTop] = p == 3; // 0: the table's own
+        break;
     case InTable:
     case NestingLevel: break; // paragraph properties, kept by the reader
     }

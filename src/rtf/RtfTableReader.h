@@ -39,6 +39,10 @@ struct CellDefinition
     CellVerticalAlignment alignment = CellTop;
     CellBorder borders[4];
     QColor background; // invalid: none
+    // \clpadt, \clpadl, \clpadb, \clpadr in twips (sides as the borders');
+    // -1 where none is given or its unit (\clpadf...) is not twips.
+    int padding[4] = {-1, -1, -1, -1};
+    bool paddingInTwips[4] = {false, false, false, false};
 };
 
 struct RowDefinition
@@ -55,6 +59,8 @@ enum TableWord : char16_t {
     RowAlignLeft, RowAlignRight, RowAlignCenter, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight,
     ParagraphBorder, BorderOn, BorderNone, BorderWidth, BorderColor, CellPatternBackground, CellPatternColor,
     CellShading, CellAlignTop, CellAlignMiddle, CellAlignBottom, InTable, NestingLevel,
+    CellPadTop, CellPadLeft, CellPadBottom, CellPadRight,
+    CellPadUnitTop, CellPadUnitLeft, CellPadUnitBottom, CellPadUnitRight,
 };
 
 // The properties of the next rows, one set for the outermost level and one

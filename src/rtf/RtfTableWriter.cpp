@@ -38,6 +38,11 @@ const QTextFormat::Property kBorderBrushes[] = {
     QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
     QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
 const char *const kBorderWords[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+// A cell's own padding, in twips (\clpadf...3), on the same sides.
+const QTextFormat::Property kPaddings[] = {QTextFormat::TableCellTopPadding, QTextFormat::TableCellLeftPadding,
+                                           QTextFormat::TableCellBottomPadding, QTextFormat::TableCellRightPadding};
+const char *const kPaddingWords[] = {"\\clpadt", "\\clpadl", "\\clpadb", "\\clpadr"};
+const char *const kPaddingUnitWords[] = {"\\clpadft3", "\\clpadfl3", "\\clpadfb3", "\\clpadfr3"};
 
 bool hasBorder(const QTextTableCellFormat &format, int side)
 {
@@ -81,7 +86,7 @@ bool isPlainParagraph(const QTextBlockFormat &format)
         && qRound(format.textIndent() * kTwipsPerPixel) == 0 && qRound(format.topMargin() * kTwipsPerPixel) == 0
         && qRound(format.bottomMargin() * kTwipsPerPixel) == 0
         && !(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && format.tabPositions().isEmpty()
-        && !format.hasProperty(QTextFormat::ObjectIndex);
+        && !format.hasProperty(QTextFormat::ObjectIndex) && !format.hasProperty(ParagraphStyleProperty);
 }
 
 } // namespace
@@ -144,6 +149,10 @@ int TableWriter::depthOf(const QTextBlock &block)
         }
         chain_.insert(chain_.begin(), table);
     }
+    // Tables nested deeper than a reader keeps (and this one reads) are
+    // written flat, as paragraphs of the cell at the deepest level kept.
+    if (chain_.size() > size_t(kMaxTableDepth))
+        chain_.resize(size_t(kMaxTableDepth));
     return int(chain_.size());
 }
 
@@ -302,6 +311,11 @@ QByteArray TableWriter::rowDefinition(QTextTable &table, int row) const
         if (cellFormat.hasProperty(QTextFormat::BackgroundBrush)) {
             if (const int color = colorIndex(cellFormat.background().color()))
                 out += word("clcbpat", color);
+        }
+        for (int side = 0; side < 4; ++side) {
+            if (cellFormat.hasProperty(kPaddings[side]))
+                out += kPaddingWords[side] + QByteArray::number(twips(cellFormat.doubleProperty(kPaddings[side])))
+                    + kPaddingUnitWords[side];
         }
         out += word("cellx", rights[size_t(qMin(c + span, table.columns()) - 1)]);
         c += span;

@@ -512,10 +512,11 @@ struct ParagraphFormat
     bool lineMultiple = false;
     bool pageBreakBefore = false;
     QList<QTextOption::Tab> tabs;
+    int style = 0; // \sN
 
     bool operator==(const ParagraphFormat &o) const
     {
-        return alignment == o.alignment && leftIndent == o.leftIndent && rightIndent == o.rightIndent
+        return style == o.style && alignment == o.alignment && leftIndent == o.leftIndent && rightIndent == o.rightIndent
             && firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter
             && lineSpacing == o.lineSpacing && lineMultiple == o.lineMultiple
             && pageBreakBefore == o.pageBreakBefore && tabs == o.tabs;
@@ -528,6 +529,7 @@ ParagraphFormat paragraphFormat(const QTextBlockFormat &block)
 {
     ParagraphFormat p;
     p.alignment = alignmentCode(block.alignment());
+    p.style = block.intProperty(ParagraphStyleProperty);
     p.leftIndent = twips(block.leftMargin());
     p.rightIndent = twips(block.rightMargin());
     p.firstIndent = twips(block.textIndent());
@@ -553,6 +555,8 @@ void writeParagraphFormat(Output &out, const ParagraphFormat &p)
 {
     static const char *const kAlignments[] = {"ql", "qr", "qc", "qj"};
     out.word("pard");
+    if (p.style != 0)
+        out.word("s", p.style);
     if (p.alignment != 0)
         out.word(kAlignments[p.alignment]);
     const auto value = [&](const char *name, int v) {
@@ -619,6 +623,13 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     out.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1");
     writeFontTable(out, formats.fonts);
     writeColorTable(out, formats.colors);
+    // The style sheet belongs to the whole document, as the page does.
+    const QByteArray styleSheet = document.property(kStyleSheetProperty).toByteArray();
+    if (from == 0 && end == last && !styleSheet.isEmpty()) {
+        out.raw("{\\stylesheet");
+        out.raw(styleSheet.constData());
+        out.raw("}\r\n");
+    }
     const auto rawIfAny = [&out](const QByteArray &bytes) {
         if (!bytes.isEmpty())
             out.raw(bytes.constData());
