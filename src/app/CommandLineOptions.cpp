@@ -156,7 +156,9 @@ QString helpText()
     text += QStringLiteral("\nThumbnails:\n");
     text += indented(thumbnailHelpText());
     text += QStringLiteral("\nExit status:\n"
-                           "  0  done; 1  a file could not be converted or previewed; 2  wrong usage\n");
+                           "  0  done\n"
+                           "  1  a file could not be converted or previewed\n"
+                           "  2  wrong usage, or an unknown option\n");
     return text;
 }
 

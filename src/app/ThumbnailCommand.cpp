@@ -100,10 +100,10 @@ bool isThumbnailInvocation(const QStringList &arguments) { return hasOption(argu
 QString thumbnailHelpText()
 {
     return QStringLiteral(
-               "--thumbnail writes OUTPUT, a PNG no larger than SIZE pixels (1 to %1) on either\n"
-               "side, showing the top of INPUT's first page as it prints. INPUT is a path or\n"
-               "a file: URI. Only the first %2 KB of INPUT are read. It needs no display; on\n"
-               "failure it writes nothing and ends with status 1.\n")
+               "The thumbnail, for file managers, is OUTPUT: a PNG no larger than SIZE pixels\n"
+               "(1 to %1) on either side, showing the top of INPUT's first page as it prints.\n"
+               "INPUT is a path or a file: URI. Only the first %2 KB of INPUT are read. It\n"
+               "needs no display; on failure it writes nothing and ends with status 1.\n")
         .arg(kThumbnailMaxSize)
         .arg(kThumbnailReadBytes / 1024);
 }
