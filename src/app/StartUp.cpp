@@ -6,9 +6,9 @@
 #include "RecoveryCopies.h"
 #include "Resources.h"
 #include "SingleInstance.h"
+#include "MainFrameOpener.h"
 #include "ThumbnailCommand.h"
 #include "frmMain.h"
-#include "frmSplash.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -134,13 +134,12 @@ int runTulivo(int argc, char *argv[])
         else
             newDocumentWanted = true;
     });
-    auto *splash = new frmSplash;
-    splash->setFramePreparer([&](frmMain &created) {
+    auto *splash = new frmSplash(mainFrameOpener([&](frmMain &created) {
         frame = &created;
         created.setStartupFiles(files);
         if (newDocumentWanted)
             created.requestNewDocumentWindow();
-    });
+    }));
     splash->show();
     return app.exec();
 }
