@@ -122,11 +122,16 @@ public:
     // Files a later start handed over: opened in new windows (after the
     // start-up files, if the frame is not shown yet); the frame comes to the front.
     void openHandedOverFiles(const QStringList &paths);
+    // The desktop's "New Document": a new document window, after the files
+    // (at once when the frame is shown, else once it is).
+    void requestNewDocumentWindow();
 private:
     void openStartupFiles();
+    void comeToFront();
     void openInNewWindows(const QStringList &paths);
     QStringList startupFiles_;
     bool startupFilesOpened_ = false;
+    bool newDocumentRequested_ = false;
 
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor

@@ -14,6 +14,8 @@
 #include <array>
 #include <utility>
 
+class QPageLayout;
+class QPageSize;
 class QPagedPaintDevice;
 class QTextDocument;
 
@@ -45,3 +47,6 @@ QList<std::pair<const char *, int>> pageSetupWords(const PageSetup &setup);
 // that would leave less than an inch of text across or down give way to the
 // default ones.
 void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup);
+// The same page as a layout in points, on `defaultPaper` where the document
+// states no paper: for drawing a page without a printer.
+QPageLayout pageLayoutFor(const PageSetup &setup, const QPageSize &defaultPaper);
