@@ -22,6 +22,7 @@ namespace {
 
 const char usageText[] =
     "Usage: tulivo --convert-to txt|rtf|pdf [--outdir DIR] FILE...\n"
+    "       tulivo --check-spelling [--glyph-map FILE] FILE...\n"
     "       tulivo --help\n"
     "%1"
     "\n"
@@ -33,7 +34,8 @@ const char usageText[] =
     "With --unicode the runs in the glyph font are written as Unicode Malayalam\n"
     "(in rtf and pdf in the font Manjari, or NAME); --from-unicode turns a UTF-8\n"
     "text file or an RTF in Unicode Malayalam into glyph codes in the glyph font.\n"
-    "Both need the glyph map of the font (FILE, or the user's glyphs.map).\n";
+    "Both need the glyph map of the font (FILE, or the user's glyphs.map).\n"
+    "--check-spelling prints each misspelt Malayalam word as FILE:PARAGRAPH:COLUMN: WORD.\n";
 
 QString usage() { return QString::fromLatin1(usageText).arg(QLatin1String(unicodeUsageText())); }
 
