@@ -34,8 +34,12 @@ void showSpellingState(frmMain &frame)
         panel->hide();
         return;
     }
-    panel->setText(spelling.map() ? QStringLiteral("Spelling: no Malayalam dictionary")
-                                  : QStringLiteral("Spelling: no glyph map"));
+    QStringList lacking;
+    if (!spelling.map())
+        lacking << QStringLiteral("no glyph map");
+    if (!spelling.checker())
+        lacking << QStringLiteral("no Malayalam dictionary");
+    panel->setText(QStringLiteral("Spelling: ") + lacking.join(QStringLiteral(", ")));
     panel->setToolTip(missing);
     panel->show();
 }
@@ -50,7 +54,8 @@ void setUpSpellingCommands(frmMain &frame)
     panel->setObjectName(QStringLiteral("spellingPanel"));
     panel->setFocusPolicy(Qt::NoFocus);
     panel->setMinimumWidth(1); // as the glyph font's panel: never widens the frame
-    frame.sbStatusBar->insertPermanentWidget(0, panel);
+    // Before the glyph font's panel: index 0 is the bar's stretching first panel.
+    frame.sbStatusBar->insertPermanentWidget(1, panel);
     if (auto *menu = qobject_cast<QMenu *>(checkItem(frame)->parent()))
         menu->setToolTipsVisible(true); // the item's tooltip says what is missing
     QObject::connect(&ActiveSpelling::instance(), &ActiveSpelling::changed, &frame,

@@ -39,14 +39,15 @@ SpellChecker *ActiveSpelling::checker()
 
 QString ActiveSpelling::missing()
 {
+    QStringList missing;
     if (!map()) {
         const QString problem = unicode::ActiveGlyphMap::instance().problem();
-        return QStringLiteral("Spelling needs the glyph map of the font. ")
-               + (problem.isEmpty() ? unicode::noGlyphMapText() : problem);
+        missing << QStringLiteral("Spelling needs the glyph map of the font. ")
+                       + (problem.isEmpty() ? unicode::noGlyphMapText() : problem);
     }
     if (!checker())
-        return problem_.isEmpty() ? noDictionaryText() : problem_;
-    return QString();
+        missing << (problem_.isEmpty() ? noDictionaryText() : problem_);
+    return missing.join(QLatin1Char('\n'));
 }
 
 void ActiveSpelling::setWanted(bool on)

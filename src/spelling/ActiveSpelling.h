@@ -25,7 +25,8 @@ public:
     const unicode::GlyphMap *map() const;
     // The checker, or nullptr without a usable dictionary.
     SpellChecker *checker();
-    // Empty when checking is available; else what is missing and how to get it.
+    // Empty when checking is available; else what is missing (the map, the
+    // dictionary or both) and how to get it.
     QString missing();
     bool available() { return missing().isEmpty(); }
 
