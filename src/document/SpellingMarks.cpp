@@ -23,7 +23,7 @@ using spelling::CheckedWord;
 
 namespace {
 // A slice's share of the user-interface thread, so input never waits long.
-constexpr qint64 kSliceMs = 8;
+constexpr qint64 kSliceMs = 5;
 constexpr int kMostCorrections = 8;
 constexpr int kMostBlocksInView = 4000;
 } // namespace
@@ -150,7 +150,11 @@ QList<CheckedWord> SpellingMarks::misspellings(const QTextBlock &block)
     return marksOf(block)->wrong;
 }
 
-bool SpellingMarks::isDone() const { return pending_.isEmpty() || !active(); }
+bool SpellingMarks::isDone()
+{
+    ensureDocument(); // a document just opened has everything to do
+    return pending_.isEmpty() || !active();
+}
 
 void SpellingMarks::checkRemaining()
 {

@@ -34,7 +34,7 @@ public:
     // they are not known yet; none while checking is off.
     QList<spelling::CheckedWord> misspellings(const QTextBlock &block);
     // Whether every paragraph has been checked since the last change.
-    bool isDone() const;
+    bool isDone();
     // Checks what is left now rather than in slices (tests).
     void checkRemaining();
 

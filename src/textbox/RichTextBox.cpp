@@ -352,7 +352,9 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
         QTextEdit::contextMenuEvent(event);
         return;
     }
-    QMenu *menu = createStandardContextMenu(event->pos());
+    // The standard menu takes the place in the document, the filler in the view.
+    QMenu *menu = createStandardContextMenu(event->pos()
+                                            + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menuFiller_(menu, event->pos());
     menu->popup(event->globalPos());
