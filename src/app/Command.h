@@ -39,4 +39,6 @@ enum class Command {
     ImportUnicode,  // File > Import Unicode...
     ChooseGlyphMap, // File > Glyph Map...
     UnicodePreview, // View > Unicode Preview
+    CheckSpelling,  // Edit > Check Spelling
+    NextMisspelling, // Edit > Next Misspelt Word (F7)
 };

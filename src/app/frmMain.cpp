@@ -12,6 +12,7 @@
 #include "RichTextBox.h"
 #include "Resources.h"
 #include "ScreenPlacement.h"
+#include "SpellingCommands.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "UnicodeCommands.h"
@@ -56,6 +57,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     sbStatusBar = new StatusBar(this);
     sbStatusBar->setMinimumHeight(twipsToPixels(270));
     setStatusBar(sbStatusBar);
+    setUpSpellingCommands(*this);
 
     cd1 = new CommonDialog(this);
 
@@ -272,6 +274,8 @@ void frmMain::runCommand(Command command, double value)
     case Command::ImportUnicode: importUnicode(*this); break;
     case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
     case Command::UnicodePreview: toggleUnicodePreview(*this); break;
+    case Command::CheckSpelling: toggleSpellChecking(*this); break;
+    case Command::NextMisspelling: goToNextMisspelling(*this); break;
     }
 }
 

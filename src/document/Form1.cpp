@@ -7,6 +7,7 @@
 #include "OnScreenKeyboard.h"
 #include "RichTextBox.h"
 #include "Resources.h"
+#include "SpellingMarks.h"
 #include "TextBoxPlacement.h"
 #include "Twips.h"
 #include "UnicodeInput.h"
@@ -49,6 +50,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     T1->setToolTip(QStringLiteral("Type Here"));
     T1->setFontSize(15.75);
     unicode::UnicodeInput::attach(T1); // Unicode Malayalam typed or pasted goes in as glyph codes
+    SpellingMarks::attach(T1);          // misspelt words underlined, never stored
 
     Command59 = placed<QPushButton>(this, "Command59", twipsRect(240, 2040, 3855, 495));
     Command59->setText(QStringLiteral("Space "));
