@@ -35,7 +35,7 @@ OnScreenKeyboard::OnScreenKeyboard(Form1 *form) : QObject(form), form_(form)
 void OnScreenKeyboard::createKey(const KeySpec &key)
 {
     QWidget *parent = key.place == KeyPlace::Panel ? static_cast<QWidget *>(form_->Frame1)
-                                                   : static_cast<QWidget *>(form_);
+                                                   : form_->layoutPage();
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(key.name));
     button->setGeometry(twipsRect(keyLeftTwips(key), keyTopTwips(key), keySideTwips, keySideTwips));
