@@ -144,7 +144,7 @@ void Form1::load()
     Frame1->hide();
     T1->setFontName(glyphFontName());
     // The keys, with their tooltips; the panels must lie above them.
-    new OnScreenKeyboard(this); // owned by the window
+    new OnScreenKeyboard({page_, Frame1, Command65, T1}); // owned by the window
     Frame2->raise();
     Frame1->raise();
     // The layout reaches as far as its farthest control, hidden panels too.

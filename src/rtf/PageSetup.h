@@ -17,7 +17,7 @@
 
 class QPageLayout;
 class QPageSize;
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
 enum class PageValue { PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom };
@@ -49,10 +49,10 @@ void setPageSetup(QTextDocument &document, const PageSetup &setup);
 // \landscape, a flag, comes last with the value -1 (written without one).
 QList<std::pair<const char *, int>> pageSetupWords(const PageSetup &setup);
 
-// Gives the printer the document's paper and margins before a print. Margins
+// Gives the printer (or PDF writer) the document's paper and margins before a print. Margins
 // that would leave less than an inch of text across or down give way to the
 // default ones.
-void applyPageSetup(QPrinter &printer, const PageSetup &setup);
+void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup);
 
 // The page as it prints on `paper` when the document states no paper of its
 // own, in millimetres: what the page set-up dialog shows.
