@@ -6,7 +6,7 @@
 #include "RichTextBox.h"
 #include "SaveFileCommit.h"
 #include "UnicodeConvert.h"
-#include "frmMain.h"
+#include "FrameContext.h"
 #include "Rtf.h"
 #include "ActiveGlyphMap.h"
 #include "DocumentUnicode.h"
@@ -50,7 +50,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-void exportAsUnicode(frmMain &frame)
+void exportAsUnicode(FrameContext &frame)
 {
     Form1 *document = frame.activeDocument();
     if (!document)
@@ -88,12 +88,12 @@ void exportAsUnicode(frmMain &frame)
                            .arg(unmapped));
 }
 
-void importUnicode(frmMain &frame)
+void importUnicode(FrameContext &frame)
 {
-    const GlyphMap *map = mapOrAdvice(&frame);
+    const GlyphMap *map = mapOrAdvice(frame.frameWindow());
     if (!map)
         return;
-    const QString path = interaction().openFileName(&frame, QStringLiteral("Import Unicode"),
+    const QString path = interaction().openFileName(frame.frameWindow(), QStringLiteral("Import Unicode"),
                                                     QStringLiteral("Unicode Malayalam (*.txt *.rtf);;All Files (*)"));
     if (path.isEmpty())
         return;
@@ -109,7 +109,7 @@ void importUnicode(frmMain &frame)
         loaded = loadUnicodeFile(read, path, *map, defaultUnicodeFont(), &kept, &error);
     }
     if (!loaded) {
-        tell(&frame, QStringLiteral("%1: %2").arg(path, error), MsgIcon::Critical);
+        tell(frame.frameWindow(), QStringLiteral("%1: %2").arg(path, error), MsgIcon::Critical);
         return;
     }
     frame.runCommand(Command::NewDocument);
@@ -123,17 +123,17 @@ void importUnicode(frmMain &frame)
                            .arg(kept));
 }
 
-void chooseGlyphMap(frmMain &frame)
+void chooseGlyphMap(FrameContext &frame)
 {
-    const QString path = interaction().openFileName(&frame, QStringLiteral("Glyph Map"),
+    const QString path = interaction().openFileName(frame.frameWindow(), QStringLiteral("Glyph Map"),
                                                     QStringLiteral("Glyph Maps (*.map *.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
     QString error;
     if (!ActiveGlyphMap::instance().install(path, &error)) {
-        tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
+        tell(frame.frameWindow(), QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
         return;
     }
-    tell(&frame, QStringLiteral("The glyph map is installed (%1 entries) and is used from now on.")
+    tell(frame.frameWindow(), QStringLiteral("The glyph map is installed (%1 entries) and is used from now on.")
                      .arg(ActiveGlyphMap::instance().map()->entries().size()));
 }

@@ -3,8 +3,8 @@
 // Unicode...", "Import Unicode..." and "Glyph Map...". Without a glyph map
 // the first two only say how to get one.
 
-class frmMain;
+class FrameContext;
 
-void exportAsUnicode(frmMain &frame);
-void importUnicode(frmMain &frame);
-void chooseGlyphMap(frmMain &frame);
+void exportAsUnicode(FrameContext &frame);
+void importUnicode(FrameContext &frame);
+void chooseGlyphMap(FrameContext &frame);

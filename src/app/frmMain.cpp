@@ -52,7 +52,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     buildMenus();
     buildToolbar();
-    new CaretStyleMarks(this); // owned by the frame
+    new CaretStyleMarks(*this); // owned by the frame
 
     sbStatusBar = new StatusBar(this);
     sbStatusBar->setMinimumHeight(twipsToPixels(270));

@@ -3,6 +3,7 @@
 // holds the document windows.
 
 #include "Command.h"
+#include "FrameContext.h"
 #include "LoadError.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ class RichTextBox;
 class StatusBar;
 class WindowMenu;
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public FrameContext
 {
     Q_OBJECT
 public:
@@ -40,15 +41,12 @@ public:
     // The usage counter's step of the load sequence; it throws on failure.
     void setCounterStep(std::function<void(frmMain &)> step) { counterStep_ = std::move(step); }
 
-    // The action of a menu item by its name ("new", "bol"), or nullptr.
-    QAction *menuItem(const QString &name) const;
-    QAction *toolButton(const QString &key) const;
-
-    // The active child window when it is a document window, else nullptr.
-    Form1 *activeDocument() const;
-    QMdiArea *workspace() const { return mdiArea_; }
-
-    void runCommand(Command command, double value = 0);
+    QMainWindow *frameWindow() override { return this; }
+    QAction *menuItem(const QString &name) const override;
+    QAction *toolButton(const QString &key) const override;
+    Form1 *activeDocument() const override;
+    QMdiArea *workspace() const override { return mdiArea_; }
+    void runCommand(Command command, double value = 0) override;
     void tbToolBar_ButtonClick(const QString &key);
 
     QToolBar *tbToolBar = nullptr;
