@@ -41,4 +41,7 @@ enum class Command {
     UnicodePreview, // View > Unicode Preview
     CheckSpelling,  // Edit > Check Spelling
     NextMisspelling, // Edit > Next Misspelt Word (F7)
+    PageSetup,      // File > Page Setup...
+    PrintPreview,   // File > Print Preview
+    RecentFile,     // File > 1 to 4, with the number
 };

@@ -13,8 +13,17 @@ const QList<MenuEntry> &menuTable()
         {1, "importuni", "Import Unicode...", "", C::ImportUnicode, 0, M::None},
         {1, "glyphmap", "Glyph Map...", "", C::ChooseGlyphMap, 0, M::None},
         {1, "sdfs", "-", "", C::None, 0, M::None},
+        {1, "pagesetup", "Page Set&up...", "", C::PageSetup, 0, M::None},
+        {1, "preview", "Print Pre&view", "", C::PrintPreview, 0, M::None},
         {1, "print", "&Print Document", "Ctrl+P", C::PrintFromMenu, 0, M::None},
         {1, "sdf", "-", "", C::None, 0, M::None},
+        // The recent files: their captions come from the settings, and
+        // they and their separator show only while there are any.
+        {1, "recent1", "&1", "", C::RecentFile, 1, M::None},
+        {1, "recent2", "&2", "", C::RecentFile, 2, M::None},
+        {1, "recent3", "&3", "", C::RecentFile, 3, M::None},
+        {1, "recent4", "&4", "", C::RecentFile, 4, M::None},
+        {1, "recentsep", "-", "", C::None, 0, M::None},
         {1, "exit", "&Exit Program", "Alt+Backspace", C::ExitProgram, 0, M::None},
         {0, "sdfsf", "", "", C::None, 0, M::None},
         {0, "edit", "Edit", "", C::None, 0, M::None},

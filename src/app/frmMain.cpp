@@ -9,6 +9,7 @@
 #include "Interaction.h"
 #include "LargePaste.h"
 #include "MenuTable.h"
+#include "PageSetupCommand.h"
 #include "RichTextBox.h"
 #include "Resources.h"
 #include "ScreenPlacement.h"
@@ -66,6 +67,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     setUpWindowCommands();
+    setUpFileCommands();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
@@ -276,6 +278,9 @@ void frmMain::runCommand(Command command, double value)
     case Command::UnicodePreview: toggleUnicodePreview(*this); break;
     case Command::CheckSpelling: toggleSpellChecking(*this); break;
     case Command::NextMisspelling: goToNextMisspelling(*this); break;
+    case Command::PageSetup: pageSetUpDocument(activeDocument()); break;
+    case Command::PrintPreview: previewDocument(activeDocument()); break;
+    case Command::RecentFile: openRecentFile(int(value)); break;
     }
 }
 

@@ -21,6 +21,7 @@ class QComboBox;
 class QMdiArea;
 class QTimer;
 class QToolBar;
+class RecentFilesMenu;
 class RecoveryScheduler;
 class QSessionManager;
 class RichTextBox;
@@ -132,6 +133,12 @@ private:
     QStringList startupFiles_;
     bool startupFilesOpened_ = false;
     bool newDocumentRequested_ = false;
+
+    // -- page set-up, preview and recent files (FileCommands.cpp) --
+    void setUpFileCommands(); // in the constructor, after the menus
+    void followDocumentFile(Form1 *document);
+    void openRecentFile(int number);
+    RecentFilesMenu *recentFiles_ = nullptr;
 
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor
