@@ -39,4 +39,12 @@ enum class Command {
     ImportUnicode,  // File > Import Unicode...
     ChooseGlyphMap, // File > Glyph Map...
     UnicodePreview, // View > Unicode Preview
+    Undo,
+    Redo,
+    SelectAll,
+    Replace,     // Edit > Replace...
+    ZoomIn,
+    ZoomOut,
+    ActualSize,
+    KeysAtCaret, // View > Keys Type at the Caret
 };

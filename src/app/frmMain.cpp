@@ -64,6 +64,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     setUpWindowCommands();
+    setUpEditCommands();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
@@ -104,7 +105,7 @@ void frmMain::buildMenus()
             else
                 menus[entry.depth - 1]->addAction(action);
             if (*entry.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
             if (entry.mark != MenuMark::None) {
                 action->setCheckable(true);
                 action->setChecked(entry.mark == MenuMark::Fixed);
@@ -272,6 +273,14 @@ void frmMain::runCommand(Command command, double value)
     case Command::ImportUnicode: importUnicode(*this); break;
     case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
     case Command::UnicodePreview: toggleUnicodePreview(*this); break;
+    case Command::Undo: undo(); break;
+    case Command::Redo: redo(); break;
+    case Command::SelectAll: selectAll(); break;
+    case Command::Replace: showReplace(); break;
+    case Command::ZoomIn: zoom(+1); break;
+    case Command::ZoomOut: zoom(-1); break;
+    case Command::ActualSize: zoom(0); break;
+    case Command::KeysAtCaret: toggleKeysAtCaret(); break;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "Resources.h"
 #include "TextBoxPlacement.h"
 #include "Twips.h"
+#include "TextZoom.h"
 #include "UnicodeInput.h"
+#include "WordCount.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -49,6 +51,8 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     T1->setToolTip(QStringLiteral("Type Here"));
     T1->setFontSize(15.75);
     unicode::UnicodeInput::attach(T1); // Unicode Malayalam typed or pasted goes in as glyph codes
+    TextZoom::attach(*T1);  // each window keeps its own zoom
+    WordCount::attach(*T1); // for the status bar
 
     Command59 = placed<QPushButton>(this, "Command59", twipsRect(240, 2040, 3855, 495));
     Command59->setText(QStringLiteral("Space "));
@@ -113,6 +117,9 @@ void Form1::load()
     new OnScreenKeyboard(this); // owned by the window
     Frame2->raise();
     Frame1->raise();
+    // Emptying the box and giving it its font are no steps the user took:
+    // a new window has nothing to undo.
+    T1->document()->clearUndoRedoStacks();
 }
 
 QPushButton *Form1::button(const QString &name) const

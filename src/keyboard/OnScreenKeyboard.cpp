@@ -4,6 +4,7 @@
 #include "GlyphFont.h"
 #include "KeyPress.h"
 #include "KeyTable.h"
+#include "KeysAtCaret.h"
 #include "RichTextBox.h"
 #include "Twips.h"
 
@@ -59,4 +60,10 @@ void OnScreenKeyboard::applyTooltips()
     }
 }
 
-void OnScreenKeyboard::press(const KeySpec &key) { pressKey(form_->T1, key.code, key.caret); }
+void OnScreenKeyboard::press(const KeySpec &key)
+{
+    if (keysTypeAtCaret())
+        typeKeyAtCaret(form_->T1, key.code);
+    else
+        pressKey(form_->T1, key.code, key.caret);
+}
