@@ -5,8 +5,8 @@
 #include "RecoveryCopies.h"
 #include "Resources.h"
 #include "SingleInstance.h"
+#include "MainFrameOpener.h"
 #include "frmMain.h"
-#include "frmSplash.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -103,11 +103,10 @@ int runTulivo(int argc, char *argv[])
         else
             files += paths;
     });
-    auto *splash = new frmSplash;
-    splash->setFramePreparer([&](frmMain &created) {
+    auto *splash = new frmSplash(mainFrameOpener([&](frmMain &created) {
         frame = &created;
         created.setStartupFiles(files);
-    });
+    }));
     splash->show();
     return app.exec();
 }

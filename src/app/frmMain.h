@@ -3,6 +3,7 @@
 // holds the document windows.
 
 #include "Command.h"
+#include "LoadError.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,12 +26,6 @@ class QSessionManager;
 class RichTextBox;
 class StatusBar;
 class WindowMenu;
-
-// Thrown by a step of the load sequence that cannot go on.
-struct LoadError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
 
 class frmMain : public QMainWindow
 {

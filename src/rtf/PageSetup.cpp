@@ -2,7 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTextDocument>
 #include <QVariant>
 
@@ -66,7 +66,7 @@ QList<std::pair<const char *, int>> pageSetupWords(const PageSetup &setup)
     return words;
 }
 
-void applyPageSetup(QPrinter &printer, const PageSetup &setup)
+void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup)
 {
     if (setup.isStated(PageValue::PaperWidth) && setup.isStated(PageValue::PaperHeight)) {
         const double width = double(setup.value(PageValue::PaperWidth)) / kTwipsPerPoint;
