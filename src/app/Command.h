@@ -44,4 +44,12 @@ enum class Command {
     PageSetup,      // File > Page Setup...
     PrintPreview,   // File > Print Preview
     RecentFile,     // File > 1 to 4, with the number
+    Undo,
+    Redo,
+    SelectAll,
+    Replace,     // Edit > Replace...
+    ZoomIn,
+    ZoomOut,
+    ActualSize,
+    KeysAtCaret, // View > Keys Type at the Caret
 };

@@ -68,6 +68,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     setUpWindowCommands();
     setUpFileCommands();
+    setUpEditCommands();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
@@ -108,7 +109,7 @@ void frmMain::buildMenus()
             else
                 menus[entry.depth - 1]->addAction(action);
             if (*entry.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
             if (entry.mark != MenuMark::None) {
                 action->setCheckable(true);
                 action->setChecked(entry.mark == MenuMark::Fixed);
@@ -281,6 +282,14 @@ void frmMain::runCommand(Command command, double value)
     case Command::PageSetup: pageSetUpDocument(activeDocument()); break;
     case Command::PrintPreview: previewDocument(activeDocument()); break;
     case Command::RecentFile: openRecentFile(int(value)); break;
+    case Command::Undo: undo(); break;
+    case Command::Redo: redo(); break;
+    case Command::SelectAll: selectAll(); break;
+    case Command::Replace: showReplace(); break;
+    case Command::ZoomIn: zoom(+1); break;
+    case Command::ZoomOut: zoom(-1); break;
+    case Command::ActualSize: zoom(0); break;
+    case Command::KeysAtCaret: toggleKeysAtCaret(); break;
     }
 }
 
