@@ -37,7 +37,7 @@ public:
     void paragraphEnd() override
     {
         if (filter_)
-            filter_->boundary(pending_);
+            filter_->paragraphEnd(pending_);
         pending_ += QLatin1Char('\n');
     }
     void object() override

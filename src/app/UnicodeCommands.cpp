@@ -63,7 +63,7 @@ void exportAsUnicode(frmMain &frame)
     if (path.isEmpty())
         return;
     const bool asText = path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
-    qint64 unmapped = 0;
+    UnmappedCodes unmapped;
     QString error;
     bool written = false;
     {
@@ -83,9 +83,8 @@ void exportAsUnicode(frmMain &frame)
         tell(document, error, MsgIcon::Critical);
         return;
     }
-    if (unmapped > 0)
-        tell(document, QStringLiteral("%1 glyph code(s) have no entry in the glyph map and are kept as they are.")
-                           .arg(unmapped));
+    if (!unmapped.isEmpty())
+        tell(document, unmapped.message());
 }
 
 void importUnicode(frmMain &frame)

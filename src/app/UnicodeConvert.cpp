@@ -52,12 +52,16 @@ QString fontOf(const UnicodeConvertOptions &options)
     return options.font.isEmpty() ? defaultUnicodeFont() : options.font;
 }
 
-void reportUnmapped(const QString &path, qint64 count)
+void reportUnmapped(const QString &path, const UnmappedCodes &codes)
 {
-    if (count > 0)
-        printError(QStringLiteral("tulivo: %1: %2 glyph code(s) have no entry in the glyph map and are kept as they are\n")
+    if (codes.isEmpty())
+        return;
+    QString text = QStringLiteral("tulivo: %1: %2 glyph code(s) have no entry in the glyph map and are kept as they are\n")
                        .arg(path)
-                       .arg(count));
+                       .arg(codes.total());
+    for (const QString &line : codes.describe())
+        text += QStringLiteral("tulivo: %1: %2\n").arg(path, line);
+    printError(text);
 }
 
 void reportKept(const QString &path, qint64 count)
@@ -99,11 +103,18 @@ public:
         }
     }
     void boundary(QString &out) override { converter_.finish(out); }
+    void paragraphEnd(QString &out) override
+    {
+        converter_.finish(out);
+        converter_.setParagraph(++paragraphs_ + 1);
+    }
     QString noteText(const QTextDocument &note) override
     {
-        qint64 unmapped = 0;
-        QString text = unicodeText(note, map_, &unmapped);
-        notesUnmapped_ += unmapped;
+        UnmappedCodes inNote;
+        QString text = unicodeText(note, map_, &inNote);
+        // A note's paragraphs are counted after the body's.
+        notesUnmapped_.merge(inNote, paragraphs_ + 1 + notesParagraphs_);
+        notesParagraphs_ += note.blockCount();
         return text;
     }
     // The document's text replaces all that was read so far, and so do its counts.
@@ -113,17 +124,23 @@ public:
         return unicodeTextWithNotes(document, map_, &documentUnmapped_);
     }
 
-    qint64 unmappedCount() const
+    UnmappedCodes unmappedCodes() const
     {
-        return throughDocument_ ? documentUnmapped_ : converter_.unmappedCount() + notesUnmapped_;
+        if (throughDocument_)
+            return documentUnmapped_;
+        UnmappedCodes codes = converter_.unmappedCodes();
+        codes.merge(notesUnmapped_);
+        return codes;
     }
 
 private:
     const GlyphMap &map_;
     GlyphToUnicode converter_;
     bool throughDocument_ = false;
-    qint64 documentUnmapped_ = 0;
-    qint64 notesUnmapped_ = 0;
+    UnmappedCodes documentUnmapped_;
+    UnmappedCodes notesUnmapped_;
+    qint64 paragraphs_ = 0;      // paragraph ends met
+    qint64 notesParagraphs_ = 0; // of the notes converted so far
 };
 
 } // namespace
@@ -243,7 +260,7 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
 TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, const QString &path,
                                           const QString &target, QString *error)
 {
-    qint64 unmapped = 0;
+    UnmappedCodes unmapped;
     const TextConversionResult result = convertToUnicodeText(*options.map, path, target, error, &unmapped);
     if (result == TextConversionResult::Written)
         reportUnmapped(path, unmapped);
@@ -251,10 +268,19 @@ TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, 
 }
 
 TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,
-                                          QString *error, qint64 *unmapped)
+                                          QString *error, UnmappedCodes *unmapped)
 {
     GlyphRunsToUnicode filter(map);
     const TextConversionResult result = convertToText(path, target, error, &filter);
-    *unmapped = filter.unmappedCount();
+    *unmapped = filter.unmappedCodes();
+    return result;
+}
+
+TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,
+                                          QString *error, qint64 *unmapped)
+{
+    UnmappedCodes codes;
+    const TextConversionResult result = convertToUnicodeText(map, path, target, error, &codes);
+    *unmapped = codes.total();
     return result;
 }

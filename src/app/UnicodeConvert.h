@@ -11,6 +11,7 @@
 
 #include "TextConversion.h"
 #include "GlyphMap.h"
+#include "UnmappedCodes.h"
 
 #include <optional>
 
@@ -47,7 +48,9 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
 // of glyph codes the map could not convert goes to stderr.
 TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, const QString &path,
                                           const QString &target, QString *error);
-// The same with `map`; *unmapped receives the count once written.
+// The same with `map`; *unmapped receives the codes, or their count, once written.
+TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QString &path, const QString &target,
+                                          QString *error, unicode::UnmappedCodes *unmapped);
 TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QString &path, const QString &target,
                                           QString *error, qint64 *unmapped);
 

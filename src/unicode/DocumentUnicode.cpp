@@ -3,6 +3,7 @@
 #include "DocumentNotes.h"
 #include "GlyphFont.h"
 #include "GlyphToUnicode.h"
+#include "MalayalamText.h"
 #include "UnicodeToGlyph.h"
 
 #include <QHash>
@@ -74,6 +75,24 @@ bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document
 
 QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
 {
+    UnmappedCodes codes;
+    QString text = unicodeText(document, map, &codes);
+    if (unmapped)
+        *unmapped = codes.total();
+    return text;
+}
+
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
+{
+    UnmappedCodes codes;
+    QString text = unicodeTextWithNotes(document, map, &codes);
+    if (unmapped)
+        *unmapped = codes.total();
+    return text;
+}
+
+QString unicodeText(const QTextDocument &document, const GlyphMap &map, UnmappedCodes *unmapped)
+{
     GlyphToUnicode converter(map);
     QString out;
     out.reserve(document.characterCount() + document.characterCount() / 4);
@@ -81,7 +100,9 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
     const QString raw = document.toRawText();
     GlyphRunTest isGlyphRun(document);
     int position = 0; // kept by counting: each block's text, then its separator
+    qint64 paragraph = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        converter.setParagraph(++paragraph);
         if (position > 0)
             out += QLatin1Char('\n');
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -113,26 +134,29 @@ QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *
     // A line break inside a glyph run passes the converter unchanged.
     out.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (unmapped)
-        *unmapped = converter.unmappedCount();
+        *unmapped = converter.unmappedCodes();
     return out;
 }
 
-QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, UnmappedCodes *unmapped)
 {
-    qint64 count = 0;
-    QString text = unicodeText(document, map, &count);
+    UnmappedCodes codes;
+    QString text = unicodeText(document, map, &codes);
+    // A note's paragraphs are counted after the body's.
+    qint64 paragraphs = document.blockCount();
     text += notesAfterBody(document, [&](const QTextDocument &note) {
-        qint64 inNote = 0;
+        UnmappedCodes inNote;
         QString noteText = unicodeText(note, map, &inNote);
-        count += inNote;
+        codes.merge(inNote, paragraphs);
+        paragraphs += note.blockCount();
         return noteText;
     });
     if (unmapped)
-        *unmapped = count;
+        *unmapped = codes;
     return text;
 }
 
-qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)
+UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)
 {
     GlyphToUnicode converter(map);
     QList<Replacement> replacements;
@@ -160,6 +184,7 @@ qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, c
         positions.clear();
     };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        converter.setParagraph(block.blockNumber() + 1);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!isGlyphRun(fragment) || holdsObject(fragment)) {
@@ -177,29 +202,87 @@ qint64 convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, c
         closeRow();
     }
     apply(document, replacements);
-    return converter.unmappedCount();
+    return converter.unmappedCodes();
 }
+
+namespace {
+
+// Whether `c` after `previous` goes on the syllable `previous` stands in:
+// signs after a letter, a consonant after a virama, റ after chillu ൻ.
+bool continuesSyllable(char16_t previous, char16_t c)
+{
+    if (!isMalayalam(previous))
+        return false;
+    const bool sign = (c >= 0x0D00 && c <= 0x0D03) || (c >= 0x0D3B && c <= 0x0D4D) || c == 0x0D57
+                      || c == 0x0D62 || c == 0x0D63 || c == zwj || c == zwnj;
+    return sign || (previous == virama && isConsonant(c)) || (previous == chilluN && c == letterRra);
+}
+
+struct FormatRun
+{
+    QString text;
+    QTextCharFormat format;
+};
+
+} // namespace
 
 qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, const QString &glyphFont)
 {
     const UnicodeToGlyph reverse(map);
     qint64 kept = 0;
     QList<Replacement> replacements;
+    // The runs between two pictures (or the paragraph's ends), with each
+    // syllable in the format of its first letter; replaced as a whole when
+    // they hold Malayalam.
+    QList<FormatRun> runs;
+    int segmentStart = -1;
+    int segmentLength = 0;
+    bool malayalam = false;
+    auto flush = [&] {
+        if (malayalam) {
+            Replacement replacement{segmentStart, segmentLength, {}};
+            for (const FormatRun &run : std::as_const(runs)) {
+                if (!UnicodeToGlyph::holdsMalayalam(run.text)) {
+                    replacement.parts.append({run.text, run.format});
+                    continue;
+                }
+                qint64 missing = 0;
+                QTextCharFormat glyphFormat = run.format;
+                glyphFormat.setFontFamilies({glyphFont});
+                for (const ConvertedPiece &piece : reverse.convert(run.text, &missing))
+                    replacement.parts.append({piece.text, piece.glyphs ? glyphFormat : run.format});
+                kept += missing;
+            }
+            replacements.append(replacement);
+        }
+        runs.clear();
+        segmentStart = -1;
+        segmentLength = 0;
+        malayalam = false;
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QString text = fragment.text();
-            if (fragment.charFormat().isImageFormat() || holdsObject(fragment) || !UnicodeToGlyph::holdsMalayalam(text))
+            if (fragment.charFormat().isImageFormat() || holdsObject(fragment)) {
+                flush();
                 continue;
-            qint64 missing = 0;
-            Replacement replacement{fragment.position(), fragment.length(), {}};
-            QTextCharFormat glyphFormat = fragment.charFormat();
-            glyphFormat.setFontFamilies({glyphFont});
-            for (const ConvertedPiece &piece : reverse.convert(text, &missing))
-                replacement.parts.append({piece.text, piece.glyphs ? glyphFormat : fragment.charFormat()});
-            kept += missing;
-            replacements.append(replacement);
+            }
+            const QString text = fragment.text();
+            if (segmentStart < 0)
+                segmentStart = fragment.position();
+            segmentLength += fragment.length();
+            malayalam = malayalam || UnicodeToGlyph::holdsMalayalam(text);
+            qsizetype moved = 0;
+            if (!runs.isEmpty() && !runs.back().text.isEmpty()) {
+                char16_t previous = runs.back().text.back().unicode();
+                while (moved < text.size() && continuesSyllable(previous, text.at(moved).unicode()))
+                    previous = text.at(moved++).unicode();
+                runs.back().text += text.left(moved);
+            }
+            if (moved < text.size())
+                runs.append({text.mid(moved), fragment.charFormat()});
         }
+        flush();
     }
     apply(document, replacements);
     return kept;

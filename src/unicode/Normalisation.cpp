@@ -52,7 +52,7 @@ const Table &table()
         QFile file(QStringLiteral(":/unicode/normalisation.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return t;
-        const auto lines = readPairLines(file.readAll(), file.fileName(), checkSide, checkSide, nullptr);
+        const auto lines = readPairLines(file.readAll(), file.fileName(), checkSide, checkSide, static_cast<QString *>(nullptr));
         if (!lines)
             return t;
         for (const PairLine &line : *lines) {

@@ -136,14 +136,20 @@ void TestUnicodeCommands::exportAsTextReportsUnmappedCodes()
     frmMain frame;
     ScriptedInteraction scripted;
     frame.menuItem(QStringLiteral("new"))->trigger();
-    frame.activeDocument()->T1->setText(u8("mlyfLM.\nEk!"));
+    frame.activeDocument()->T1->setText(u8("mlyfLM.\nEk\u00E9!\u00E9 \u00FF"));
     const QString target = dir_.filePath(QStringLiteral("export.TXT"));
     scripted.fileAnswers << target;
     frame.menuItem(QStringLiteral("exportuni"))->trigger();
-    QCOMPARE(QString::fromUtf8(readFileBytes(target)), u8("\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02.\n\u0D15\u0D47!"));
+    QCOMPARE(QString::fromUtf8(readFileBytes(target)),
+             u8("\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02.\n\u0D15\u0D47\u00E9!\u00E9 \u00FF"));
     const QList<ShownDialog> messages = scripted.messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.at(0).text.startsWith(u8("2 glyph code(s) have no entry")), qPrintable(messages.at(0).text));
+    // '.' and '!' mean themselves; each code without an entry is named.
+    QVERIFY2(messages.at(0).text.startsWith(u8("3 glyph code(s) have no entry")), qPrintable(messages.at(0).text));
+    QVERIFY2(messages.at(0).text.contains(u8("glyph code 0xE9 (2 times, first in paragraph 2)")),
+             qPrintable(messages.at(0).text));
+    QVERIFY2(messages.at(0).text.contains(u8("glyph code 0xFF (1 time, first in paragraph 2)")),
+             qPrintable(messages.at(0).text));
 }
 
 void TestUnicodeCommands::importOpensANewWindow()

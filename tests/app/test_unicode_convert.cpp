@@ -22,7 +22,7 @@ QString sampleMap() { return sourceDir() + QStringLiteral("/tests/data/unicode/s
 QString u8(const char *text) { return QString::fromUtf8(text); }
 
 // A glyph-font document: "കേരളം" (EkrLM), a Latin run, a bold "ഡ്രൈ" (FXd)
-// whose syllable goes on into the next run's unmapped '.', and "മലയാളം".
+// whose syllable goes on into the next run's '.', and "മലയാളം".
 const QByteArray glyphDocument = "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}{\\f1 Arial;}}"
                                  "\\f0\\fs32 EkrLM \\f1 Kerala \\f0\\b FXd\\b0 .\\par mlyfLM\\par}";
 const QString glyphDocumentText = u8("\u0D15\u0D47\u0D30\u0D33\u0D02 Kerala \u0D21\u0D4D\u0D30\u0D48.\n"
@@ -106,8 +106,8 @@ void TestUnicodeConvert::textWithUnicode()
     const Run run = tulivo({QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--unicode"), input});
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(readFileBytes(dir_.filePath(QStringLiteral("doc.txt")))), glyphDocumentText.chopped(1));
-    // The '.' of the glyph run is no code of the map: kept, and counted.
-    QVERIFY2(run.err.contains(": 1 glyph code(s) have no entry in the glyph map"), run.err.constData());
+    // The '.' of the glyph run is no code of the map: it means itself.
+    QVERIFY2(!run.err.contains("no entry"), run.err.constData());
 }
 
 void TestUnicodeConvert::rtfWithUnicode()

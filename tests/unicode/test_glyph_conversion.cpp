@@ -246,7 +246,8 @@ void TestGlyphConversion::toUnicode_data()
     row("sign before a blank", "e k", "\u0D46 \u0D15");
     row("sign before a vowel", "e\u00A1", "\u0D46\u0D05");
     row("words and blanks", "mlyfLM \u00A8\u00B1\u00B5", "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0D12\u0D28\u0D4D\u0D28\u0D7B");
-    row("unmapped codes are kept and counted", "k.k,!", "\u0D15.\u0D15,!", 3);
+    row("unmapped codes are kept and counted", "k\u00E9k\u00E9\u00FF", "\u0D15\u00E9\u0D15\u00E9\u00FF", 3);
+    row("digits and punctuation mean themselves", "k.k, 12!", "\u0D15.\u0D15, 12!");
     row("paragraph breaks pass", "k\nek\n", "\u0D15\n\u0D15\u0D46\n");
     row("object characters pass", "e\uFFFCk", "\u0D46\uFFFC\u0D15");
 }
@@ -299,7 +300,7 @@ void TestGlyphConversion::toUnicodeInPieces()
 }
 
 // A caller feeding runs learns for each character the glyph it came from; a
-// syllable whose signs were moved has the position of its first glyph.
+// syllable whose signs were moved has the position of its first consonant.
 void TestGlyphConversion::positionsTellWhereOutputCameFrom()
 {
     GlyphToUnicode converter(sampleMap());
@@ -310,7 +311,7 @@ void TestGlyphConversion::positionsTellWhereOutputCameFrom()
     converter.feed(u8("d."), out, &positions);  // ഡ്രൈ ends at the '.'
     converter.finish(out, &positions);
     COMPARE_TEXT(out, u8("\u0D15\u0D47\u0D30\u0D33\u0D02 \u0D21\u0D4D\u0D30\u0D48."));
-    QCOMPARE(positions, (QList<qint64>{0, 0, 2, 3, 4, 5, 6, 6, 6, 6, 9}));
+    QCOMPARE(positions, (QList<qint64>{1, 1, 2, 3, 4, 5, 8, 8, 8, 8, 9}));
 }
 
 void TestGlyphConversion::toGlyphs_data()
