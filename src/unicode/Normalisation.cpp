@@ -2,6 +2,7 @@
 
 #include "MalayalamText.h"
 #include "PairLines.h"
+#include "Resources.h"
 
 #include <QFile>
 
@@ -49,6 +50,7 @@ const Table &table()
 {
     static const Table loaded = [] {
         Table t;
+        ensureResources(); // the table ships inside the program
         QFile file(QStringLiteral(":/unicode/normalisation.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return t;
