@@ -7,12 +7,19 @@
 #include "SaveFileCommit.h"
 #include "UnicodeConvert.h"
 #include "frmMain.h"
+#include "StatusBar.h"
 #include "Rtf.h"
 #include "ActiveGlyphMap.h"
 #include "DocumentUnicode.h"
 #include "GlyphMapLocation.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <memory>
@@ -129,10 +136,64 @@ void chooseGlyphMap(frmMain &frame)
     if (path.isEmpty())
         return;
     QString error;
+    // Checked before anything is asked: a map that cannot be used replaces nothing.
+    if (!GlyphMap::readFile(path, &error)) {
+        tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
+        return;
+    }
+    const QString installed = userGlyphMapPath();
+    if (QFileInfo::exists(installed) && QFileInfo(path).canonicalFilePath() != QFileInfo(installed).canonicalFilePath()
+        && interaction().messageBox(&frame,
+                                    QStringLiteral("A glyph map is already installed (%1). Replace it? The one "
+                                                   "installed now is kept as glyphs.map.bak.")
+                                        .arg(QDir::toNativeSeparators(installed)),
+                                    programTitle(), MsgIcon::Exclamation, MsgButtons::YesNo)
+               != MsgAnswer::Yes)
+        return;
     if (!ActiveGlyphMap::instance().install(path, &error)) {
         tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
         return;
     }
-    tell(&frame, QStringLiteral("The glyph map is installed (%1 entries) and is used from now on.")
-                     .arg(ActiveGlyphMap::instance().map()->entries().size()));
+    const GlyphMap &map = *ActiveGlyphMap::instance().map();
+    QString text = QStringLiteral("The glyph map is installed (%1 entries) and is used from now on.")
+                       .arg(map.entries().size());
+    if (const QStringList older = map.chillusInOlderForm(); !older.isEmpty())
+        text += QStringLiteral("\n\nIt writes chillu as consonant and virama (%1), not as the chillu letters "
+                               "U+0D7A to U+0D7F: its chillu will export in that older form.")
+                    .arg(older.join(QStringLiteral(", ")));
+    tell(&frame, text);
+}
+
+void reportGlyphMapProblem(frmMain &frame)
+{
+    // Said once, at start, over the status panel (whose text the menu-state
+    // timer rewrites): a map that is there but cannot be read.
+    const QString problem = ActiveGlyphMap::instance().problem();
+    if (!problem.isEmpty())
+        frame.sbStatusBar->showMessage(QStringLiteral("The glyph map cannot be used: %1")
+                                           .arg(problem.section(QLatin1Char('\n'), 0, 0)),
+                                       30000);
+}
+
+void copyAsUnicode(frmMain &frame)
+{
+    Form1 *document = frame.activeDocument();
+    if (!document || !document->T1->textCursor().hasSelection())
+        return;
+    const GlyphMap *map = mapOrAdvice(document);
+    if (!map)
+        return;
+    const QTextCursor selection = document->T1->textCursor();
+    QTextDocument part;
+    part.setUndoRedoEnabled(false);
+    QTextCursor into(&part);
+    rtf::insertRtf(into, rtf::writeRtf(*document->T1->document(), selection.selectionStart(), selection.selectionEnd()),
+                   document->T1->baseCharFormat());
+    const QString text = unicodeText(part, *map, static_cast<qint64 *>(nullptr));
+    convertGlyphRunsToUnicode(part, *map, defaultUnicodeFont());
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
+    data->setText(text);
+    data->setHtml(part.toHtml());
+    QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -8,3 +8,8 @@ class frmMain;
 void exportAsUnicode(frmMain &frame);
 void importUnicode(frmMain &frame);
 void chooseGlyphMap(frmMain &frame);
+// Edit > "Copy as Unicode": the selection as Unicode Malayalam, as UTF-8
+// text and as HTML in the Unicode font.
+void copyAsUnicode(frmMain &frame);
+// At start: a glyph map that is there but cannot be read, in the status bar.
+void reportGlyphMapProblem(frmMain &frame);

@@ -209,6 +209,7 @@ bool frmMain::loadAndShow()
     }
     showMaximized();
     emit frameShown();
+    reportGlyphMapProblem(*this);
     offerRecovery();
     openStartupFiles();
     return true;
@@ -272,6 +273,7 @@ void frmMain::runCommand(Command command, double value)
     case Command::ImportUnicode: importUnicode(*this); break;
     case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
     case Command::UnicodePreview: toggleUnicodePreview(*this); break;
+    case Command::CopyAsUnicode: copyAsUnicode(*this); break;
     }
 }
 

@@ -7,7 +7,12 @@
 #include "frmMain.h"
 #include "ActiveGlyphMap.h"
 
+#include "StatusBar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -18,6 +23,13 @@ namespace {
 
 QString u8(const char *text) { return QString::fromUtf8(text); }
 QString sampleMap() { return sourceDir() + QStringLiteral("/tests/data/unicode/sample-glyphs.map"); }
+
+qsizetype sampleMapEntries()
+{
+    QString error;
+    const auto map = unicode::GlyphMap::readFile(sampleMap(), &error);
+    return map ? map->entries().size() : -1;
+}
 
 } // namespace
 
@@ -32,6 +44,11 @@ private slots:
     void exportAsRtf();
     void exportAsTextReportsUnmappedCodes();
     void importOpensANewWindow();
+    void installingAsksAndKeepsTheOldMap_data();
+    void installingAsksAndKeepsTheOldMap();
+    void aMapWithOlderChilluIsSaidSo();
+    void aBrokenInstalledMapIsSaidAtStart();
+    void copyAsUnicode();
 
 private:
     void installSampleMap();
@@ -174,6 +191,99 @@ void TestUnicodeCommands::importOpensANewWindow()
     const QList<ShownDialog> messages = scripted.messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.at(0).text.startsWith(u8("1 Malayalam character(s)")), qPrintable(messages.at(0).text));
+}
+
+void TestUnicodeCommands::installingAsksAndKeepsTheOldMap_data()
+{
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::newRow("replace") << MsgAnswer::Yes;
+    QTest::newRow("keep") << MsgAnswer::No;
+}
+
+void TestUnicodeCommands::installingAsksAndKeepsTheOldMap()
+{
+    QFETCH(MsgAnswer, answer);
+    QDir().mkpath(data_.path() + QStringLiteral("/Tulivo"));
+    const QByteArray old = "k=\xE0\xB4\x96\n";
+    writeFileBytes(userMap(), old);
+    QFile::remove(userMap() + QStringLiteral(".bak"));
+    ActiveGlyphMap::instance().reload();
+    frmMain frame;
+    ScriptedInteraction scripted;
+    scripted.fileAnswers << sampleMap();
+    scripted.messageAnswers << answer << MsgAnswer::OK;
+    frame.menuItem(QStringLiteral("glyphmap"))->trigger();
+    const QList<ShownDialog> messages = scripted.messages();
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(messages.at(0).text.contains(u8("Replace it?")), qPrintable(messages.at(0).text));
+    if (answer == MsgAnswer::Yes) {
+        QCOMPARE(readFileBytes(userMap()), readFileBytes(sampleMap()));
+        QCOMPARE(readFileBytes(userMap() + QStringLiteral(".bak")), old);
+        QCOMPARE(ActiveGlyphMap::instance().map()->entries().size(), sampleMapEntries());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(readFileBytes(userMap()), old);
+        QVERIFY(!QFileInfo::exists(userMap() + QStringLiteral(".bak")));
+        QCOMPARE(ActiveGlyphMap::instance().map()->entries().size(), 1);
+    }
+}
+
+void TestUnicodeCommands::aMapWithOlderChilluIsSaidSo()
+{
+    const QString older = dir_.filePath(QStringLiteral("older.map"));
+    writeFileBytes(older, "n=\xE0\xB4\xA8\n\xC2\xB5=\xE0\xB4\xA8\xE0\xB5\x8D\n");
+    frmMain frame;
+    ScriptedInteraction scripted;
+    scripted.fileAnswers << older;
+    frame.menuItem(QStringLiteral("glyphmap"))->trigger();
+    QCOMPARE(scripted.messages().size(), 1);
+    const QString text = scripted.messages().at(0).text;
+    QVERIFY2(text.contains(u8("used from now on")), qPrintable(text));
+    QVERIFY2(text.contains(u8("(\u0D28\u0D4D)")) && text.contains(u8("export in that older form")), qPrintable(text));
+}
+
+void TestUnicodeCommands::aBrokenInstalledMapIsSaidAtStart()
+{
+    QDir().mkpath(data_.path() + QStringLiteral("/Tulivo"));
+    writeFileBytes(userMap(), "k=\xE0\xB4\x95\nno equals\nK=x\n");
+    ActiveGlyphMap::instance().reload();
+    frmMain frame;
+    ScriptedInteraction scripted;
+    QVERIFY(frame.loadAndShow());
+    const QString said = frame.sbStatusBar->currentMessage();
+    QVERIFY2(said.startsWith(u8("The glyph map cannot be used: ") + userMap() + u8(":2: ")), qPrintable(said));
+    QVERIFY(scripted.messages().isEmpty()); // said in the status bar, not in a box
+}
+
+void TestUnicodeCommands::copyAsUnicode()
+{
+    installSampleMap();
+    frmMain frame;
+    ScriptedInteraction scripted;
+    frame.menuItem(QStringLiteral("new"))->trigger();
+    RichTextBox *box = frame.activeDocument()->T1;
+    box->setText(u8("xx EkrLM, FXd xx"));
+    QTextCursor cursor(box->document());
+    cursor.setPosition(3);
+    cursor.setPosition(13, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    QAction *item = frame.menuItem(QStringLiteral("copyuni"));
+    QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    item->trigger();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    const QString expected = u8("\u0D15\u0D47\u0D30\u0D33\u0D02, \u0D21\u0D4D\u0D30\u0D48");
+    QCOMPARE(QString::fromUtf8(data->data(QStringLiteral("text/plain;charset=utf-8"))), expected);
+    QVERIFY(data->hasHtml());
+    QTextDocument html;
+    html.setHtml(data->html());
+    QCOMPARE(html.toPlainText(), expected);
+    QCOMPARE(html.begin().begin().fragment().charFormat().fontFamilies().toStringList().value(0), u8("Manjari"));
+    // Copy still puts the glyph codes there, and the window's text is as it was.
+    frame.menuItem(QStringLiteral("copy"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text().contains(u8("EkrLM")), true);
+    QCOMPARE(box->Text(), u8("xx EkrLM, FXd xx"));
+    QVERIFY(scripted.messages().isEmpty());
 }
 
 QTEST_MAIN(TestUnicodeCommands)
