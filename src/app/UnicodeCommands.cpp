@@ -125,8 +125,9 @@ void importUnicode(frmMain &frame)
     document->T1->setSelRTF(QString::fromLatin1(rtf::writeRtf(*read.document())));
     document->T1->moveCursor(QTextCursor::Start);
     if (kept > 0)
-        tell(document, QStringLiteral("%1 Malayalam character(s) the glyph map cannot express are kept as Unicode.")
-                           .arg(kept));
+        tell(document, QStringLiteral("%1 Malayalam character(s) the glyph map cannot express are kept as Unicode:\n%2")
+                           .arg(kept)
+                           .arg(keptMalayalam(*read.document()).join(QLatin1Char('\n'))));
 }
 
 void chooseGlyphMap(frmMain &frame)

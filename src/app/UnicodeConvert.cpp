@@ -64,18 +64,28 @@ void reportUnmapped(const QString &path, const UnmappedCodes &codes)
     printError(text);
 }
 
-void reportKept(const QString &path, qint64 count)
+void reportKept(const QString &path, qint64 count, const QStringList &lines)
 {
-    if (count > 0)
-        printError(QStringLiteral("tulivo: %1: %2 Malayalam character(s) the glyph map cannot express are kept as Unicode\n")
+    if (count <= 0)
+        return;
+    QString text = QStringLiteral("tulivo: %1: %2 Malayalam character(s) the glyph map cannot express are kept as Unicode\n")
                        .arg(path)
-                       .arg(count));
+                       .arg(count);
+    for (const QString &line : lines)
+        text += QStringLiteral("tulivo: %1: %2\n").arg(path, line);
+    printError(text);
 }
 
-// A UTF-8 text file (byte-order mark allowed), or nothing when it is none.
+// A UTF-8 text file, or UTF-16 with its byte-order mark; nothing when it
+// is neither.
 std::optional<QString> readUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto encoding = QStringDecoder::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        encoding = QStringDecoder::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        encoding = QStringDecoder::Utf16BE;
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -214,7 +224,7 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
     qint64 kept = 0;
     if (!loadUnicodeFile(box, path, *options.map, fontOf(options), &kept, error))
         return false;
-    reportKept(path, kept);
+    reportKept(path, kept, kept > 0 ? keptMalayalam(*box.document()) : QStringList());
     return true;
 }
 
@@ -245,7 +255,7 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
     }
     const auto text = readUtf8(bytes);
     if (!text) {
-        *error = QStringLiteral("the file is neither RTF nor UTF-8 text");
+        *error = QStringLiteral("the file is neither RTF nor UTF-8 or UTF-16 text");
         return false;
     }
     QTextCharFormat keptFormat = box.baseCharFormat();

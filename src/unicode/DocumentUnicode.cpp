@@ -7,6 +7,7 @@
 #include "UnicodeToGlyph.h"
 
 #include <QHash>
+#include <QMap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -286,6 +287,38 @@ qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, 
     }
     apply(document, replacements);
     return kept;
+}
+
+QStringList keptMalayalam(const QTextDocument &document)
+{
+    struct Seen
+    {
+        qint64 count = 0;
+        int paragraph = 0;
+    };
+    QMap<char16_t, Seen> seen;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (isGlyphFontRun(fragment.charFormat(), document))
+                continue;
+            for (const QChar c : fragment.text()) {
+                if (!isMalayalam(c.unicode()))
+                    continue;
+                Seen &one = seen[c.unicode()];
+                if (one.count++ == 0)
+                    one.paragraph = block.blockNumber() + 1;
+            }
+        }
+    }
+    QStringList lines;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        lines << QStringLiteral("U+%1 %2 (%3 %4, first in paragraph %5)")
+                     .arg(QString::number(it.key(), 16).toUpper().rightJustified(4, QLatin1Char('0')), QString(QChar(it.key())))
+                     .arg(it->count)
+                     .arg(it->count == 1 ? QStringLiteral("time") : QStringLiteral("times"))
+                     .arg(it->paragraph);
+    return lines;
 }
 
 } // namespace unicode

@@ -44,4 +44,9 @@ UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap 
 // Malayalam characters kept.
 qint64 convertUnicodeRunsToGlyphs(QTextDocument &document, const GlyphMap &map, const QString &glyphFont);
 
+// The Malayalam characters of `document` outside the glyph font (what a
+// map could not express), one line each in the order of the characters:
+// "U+0D60 ൠ (2 times, first in paragraph 3)".
+QStringList keptMalayalam(const QTextDocument &document);
+
 } // namespace unicode

@@ -44,6 +44,8 @@ private slots:
     void exportAsRtf();
     void exportAsTextReportsUnmappedCodes();
     void importOpensANewWindow();
+    void importReadsUtf8AndUtf16_data();
+    void importReadsUtf8AndUtf16();
     void installingAsksAndKeepsTheOldMap_data();
     void installingAsksAndKeepsTheOldMap();
     void aMapWithOlderChilluIsSaidSo();
@@ -191,6 +193,40 @@ void TestUnicodeCommands::importOpensANewWindow()
     const QList<ShownDialog> messages = scripted.messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.at(0).text.startsWith(u8("1 Malayalam character(s)")), qPrintable(messages.at(0).text));
+    QVERIFY2(messages.at(0).text.contains(u8("U+0D60 \u0D60 (1 time, first in paragraph 1)")),
+             qPrintable(messages.at(0).text));
+}
+
+void TestUnicodeCommands::importReadsUtf8AndUtf16_data()
+{
+    const QString text = u8("\u0D15\u0D47\u0D30\u0D33\u0D02, 12\n\u0D28\u0D4D\u200D");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-16LE with a byte-order mark") << le;
+    QTest::newRow("UTF-16BE with a byte-order mark") << be;
+}
+
+void TestUnicodeCommands::importReadsUtf8AndUtf16()
+{
+    QFETCH(QByteArray, bytes);
+    installSampleMap();
+    const QString source = dir_.filePath(QStringLiteral("text.txt"));
+    writeFileBytes(source, bytes);
+    frmMain frame;
+    ScriptedInteraction scripted;
+    scripted.fileAnswers << source;
+    frame.menuItem(QStringLiteral("importuni"))->trigger();
+    QVERIFY(frame.activeDocument());
+    QCOMPARE(frame.activeDocument()->T1->Text(), u8("EkrLM, 12\n\u00B5"));
+    QVERIFY(scripted.messages().isEmpty());
 }
 
 void TestUnicodeCommands::installingAsksAndKeepsTheOldMap_data()
