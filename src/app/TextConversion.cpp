@@ -160,6 +160,8 @@ TextConversionResult convertThroughDocument(const QString &path, const QString &
 
 TextConversionResult convertToText(const QString &path, const QString &target, QString *error, TextFilter *filter)
 {
+    if (filter && filter->needsDocument())
+        return convertThroughDocument(path, target, error, filter);
     QFile input(path);
     if (const QString reason = openForReading(input); !reason.isEmpty()) {
         *error = readError(path, reason);

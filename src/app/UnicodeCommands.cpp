@@ -45,6 +45,26 @@ const GlyphMap *mapOrAdvice(QWidget *parent)
     return nullptr;
 }
 
+// The maps for a conversion to Unicode, or nullptr after telling the user
+// how to get one: the glyph font's map, or a map for another legacy font.
+const GlyphMapSet *mapsOrAdvice(QWidget *parent)
+{
+    ActiveGlyphMap &active = ActiveGlyphMap::instance();
+    if (active.map() || active.maps().hasFontMaps())
+        return &active.maps();
+    mapOrAdvice(parent);
+    return nullptr;
+}
+
+// The lines of the export message for fonts whose runs were kept.
+QString fontsWithoutMapText(const QStringList &fonts)
+{
+    QStringList lines;
+    for (const QString &font : fonts)
+        lines << QStringLiteral("There is no glyph map for the font \"%1\": its text is kept as it is.").arg(font);
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
@@ -62,8 +82,8 @@ void exportAsUnicode(frmMain &frame)
     Form1 *document = frame.activeDocument();
     if (!document)
         return;
-    const GlyphMap *map = mapOrAdvice(document);
-    if (!map)
+    const GlyphMapSet *maps = mapsOrAdvice(document);
+    if (!maps)
         return;
     const QString path = interaction().saveFileName(document, QStringLiteral("Export as Unicode"),
                                                     QStringLiteral("Unicode Malayalam (*.rtf *.txt)"));
@@ -71,18 +91,20 @@ void exportAsUnicode(frmMain &frame)
         return;
     const bool asText = path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
     UnmappedCodes unmapped;
+    QStringList fontsWithoutMap;
     QString error;
     bool written = false;
     {
         BusyCursor busy;
         const QTextDocument &source = *document->T1->document();
         if (asText) {
-            written = writeBytes(path, unicodeTextWithNotes(source, *map, &unmapped).toUtf8(), &error);
+            written = writeBytes(path, unicodeTextWithNotes(source, *maps, &unmapped, &fontsWithoutMap).toUtf8(),
+                                 &error);
         } else {
             // A copy, so the document in the window stays in the glyph font.
             std::unique_ptr<QTextDocument> copy(source.clone());
             copy->setUndoRedoEnabled(false);
-            unmapped = convertGlyphRunsToUnicode(*copy, *map, defaultUnicodeFont());
+            unmapped = convertGlyphRunsToUnicode(*copy, *maps, defaultUnicodeFont(), &fontsWithoutMap);
             written = writeBytes(path, rtf::writeRtf(*copy), &error);
         }
     }
@@ -90,8 +112,15 @@ void exportAsUnicode(frmMain &frame)
         tell(document, error, MsgIcon::Critical);
         return;
     }
+    QStringList said;
+    if (!fontsWithoutMap.isEmpty())
+        said << fontsWithoutMapText(fontsWithoutMap);
     if (!unmapped.isEmpty())
-        tell(document, unmapped.message());
+        said << unmapped.message();
+    if (const QStringList problems = maps->problems(); !problems.isEmpty())
+        said << problems.join(QLatin1Char('\n'));
+    if (!said.isEmpty())
+        tell(document, said.join(QStringLiteral("\n\n")));
 }
 
 void importUnicode(frmMain &frame)
@@ -181,8 +210,8 @@ void copyAsUnicode(frmMain &frame)
     Form1 *document = frame.activeDocument();
     if (!document || !document->T1->textCursor().hasSelection())
         return;
-    const GlyphMap *map = mapOrAdvice(document);
-    if (!map)
+    const GlyphMapSet *maps = mapsOrAdvice(document);
+    if (!maps)
         return;
     const QTextCursor selection = document->T1->textCursor();
     QTextDocument part;
@@ -190,8 +219,8 @@ void copyAsUnicode(frmMain &frame)
     QTextCursor into(&part);
     rtf::insertRtf(into, rtf::writeRtf(*document->T1->document(), selection.selectionStart(), selection.selectionEnd()),
                    document->T1->baseCharFormat());
-    const QString text = unicodeText(part, *map, static_cast<qint64 *>(nullptr));
-    convertGlyphRunsToUnicode(part, *map, defaultUnicodeFont());
+    const QString text = unicodeText(part, *maps, nullptr, nullptr);
+    convertGlyphRunsToUnicode(part, *maps, defaultUnicodeFont(), nullptr);
     auto *data = new QMimeData;
     data->setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
     data->setText(text);

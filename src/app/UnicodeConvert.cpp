@@ -97,31 +97,37 @@ std::optional<QString> readUtf8(const QByteArray &bytes)
 // The glyph-font runs through the converter, every other run as it is. A
 // cluster stays open across glyph-font runs in other formats and ends where
 // any other text, a picture, hidden text or a paragraph end comes, as in
-// unicodeText().
+// unicodeText(). With maps for other legacy fonts the file is read through
+// a document, which knows each run's font.
 class GlyphRunsToUnicode : public TextFilter
 {
 public:
-    explicit GlyphRunsToUnicode(const GlyphMap &map) : map_(map), converter_(map) {}
+    explicit GlyphRunsToUnicode(const GlyphMapSet &maps) : maps_(maps)
+    {
+        if (const GlyphMap *map = maps.mapFor(glyphFontName()))
+            converter_.emplace(*map);
+    }
 
+    bool needsDocument() const override { return maps_.hasFontMaps() || !converter_; }
     void text(QStringView text, bool glyphFont, QString &out) override
     {
         if (glyphFont) {
-            converter_.feed(text, out);
+            converter_->feed(text, out);
         } else if (!text.isEmpty()) {
-            converter_.finish(out);
+            converter_->finish(out);
             out += text;
         }
     }
-    void boundary(QString &out) override { converter_.finish(out); }
+    void boundary(QString &out) override { converter_->finish(out); }
     void paragraphEnd(QString &out) override
     {
-        converter_.finish(out);
-        converter_.setParagraph(++paragraphs_ + 1);
+        converter_->finish(out);
+        converter_->setParagraph(++paragraphs_ + 1);
     }
     QString noteText(const QTextDocument &note) override
     {
         UnmappedCodes inNote;
-        QString text = unicodeText(note, map_, &inNote);
+        QString text = unicodeText(note, maps_, &inNote, &fontsWithoutMap_);
         // A note's paragraphs are counted after the body's.
         notesUnmapped_.merge(inNote, paragraphs_ + 1 + notesParagraphs_);
         notesParagraphs_ += note.blockCount();
@@ -131,27 +137,47 @@ public:
     QString documentText(const QTextDocument &document) override
     {
         throughDocument_ = true;
-        return unicodeTextWithNotes(document, map_, &documentUnmapped_);
+        fontsWithoutMap_.clear();
+        return unicodeTextWithNotes(document, maps_, &documentUnmapped_, &fontsWithoutMap_);
     }
 
     UnmappedCodes unmappedCodes() const
     {
         if (throughDocument_)
             return documentUnmapped_;
-        UnmappedCodes codes = converter_.unmappedCodes();
+        UnmappedCodes codes = converter_ ? converter_->unmappedCodes() : UnmappedCodes();
         codes.merge(notesUnmapped_);
         return codes;
     }
+    const QStringList &fontsWithoutMap() const { return fontsWithoutMap_; }
 
 private:
-    const GlyphMap &map_;
-    GlyphToUnicode converter_;
+    const GlyphMapSet &maps_;
+    std::optional<GlyphToUnicode> converter_;
     bool throughDocument_ = false;
     UnmappedCodes documentUnmapped_;
     UnmappedCodes notesUnmapped_;
+    QStringList fontsWithoutMap_;
     qint64 paragraphs_ = 0;      // paragraph ends met
     qint64 notesParagraphs_ = 0; // of the notes converted so far
 };
+
+GlyphMapSet mapsOf(const UnicodeConvertOptions &options)
+{
+    return GlyphMapSet(options.map ? &*options.map : nullptr, defaultFontMapFolders());
+}
+
+void reportFontsWithoutMap(const QString &path, const QStringList &fonts, const GlyphMapSet &maps)
+{
+    QString text;
+    for (const QString &problem : maps.problems())
+        text += QStringLiteral("tulivo: %1\n").arg(problem);
+    for (const QString &font : fonts)
+        text += QStringLiteral("tulivo: %1: there is no glyph map for the font \"%2\": its text is kept as it is\n")
+                    .arg(path, font);
+    if (!text.isEmpty())
+        printError(text);
+}
 
 } // namespace
 
@@ -199,7 +225,10 @@ int prepareUnicodeConversion(UnicodeConvertOptions &options, const QString &form
         return 2;
     }
     FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces(options.mapFile));
-    if (!found.map) {
+    // Maps for other legacy fonts are enough for --unicode when the glyph
+    // font's map is simply not there.
+    const bool fontMapsOnly = options.toUnicode && found.error.isEmpty() && GlyphMapSet(nullptr, defaultFontMapFolders()).hasFontMaps();
+    if (!found.map && !fontMapsOnly) {
         printError(QStringLiteral("tulivo: %1\n").arg(found.error.isEmpty() ? noGlyphMapText() : found.error));
         return 1;
     }
@@ -217,7 +246,10 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
             return false;
         if (format != QLatin1String("txt")) {
             box.document()->setUndoRedoEnabled(false);
-            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), *options.map, fontOf(options)));
+            const GlyphMapSet maps = mapsOf(options);
+            QStringList fontsWithoutMap;
+            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), maps, fontOf(options), &fontsWithoutMap));
+            reportFontsWithoutMap(path, fontsWithoutMap, maps);
         }
         return true;
     }
@@ -271,19 +303,31 @@ TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, 
                                           const QString &target, QString *error)
 {
     UnmappedCodes unmapped;
-    const TextConversionResult result = convertToUnicodeText(*options.map, path, target, error, &unmapped);
-    if (result == TextConversionResult::Written)
+    QStringList fontsWithoutMap;
+    const GlyphMapSet maps = mapsOf(options);
+    const TextConversionResult result = convertToUnicodeText(maps, path, target, error, &unmapped, &fontsWithoutMap);
+    if (result == TextConversionResult::Written) {
         reportUnmapped(path, unmapped);
+        reportFontsWithoutMap(path, fontsWithoutMap, maps);
+    }
+    return result;
+}
+
+TextConversionResult convertToUnicodeText(const GlyphMapSet &maps, const QString &path, const QString &target,
+                                          QString *error, UnmappedCodes *unmapped, QStringList *fontsWithoutMap)
+{
+    GlyphRunsToUnicode filter(maps);
+    const TextConversionResult result = convertToText(path, target, error, &filter);
+    *unmapped = filter.unmappedCodes();
+    if (fontsWithoutMap)
+        *fontsWithoutMap = filter.fontsWithoutMap();
     return result;
 }
 
 TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,
                                           QString *error, UnmappedCodes *unmapped)
 {
-    GlyphRunsToUnicode filter(map);
-    const TextConversionResult result = convertToText(path, target, error, &filter);
-    *unmapped = filter.unmappedCodes();
-    return result;
+    return convertToUnicodeText(GlyphMapSet(&map), path, target, error, unmapped, nullptr);
 }
 
 TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,

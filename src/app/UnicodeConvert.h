@@ -11,6 +11,7 @@
 
 #include "TextConversion.h"
 #include "GlyphMap.h"
+#include "GlyphMapSet.h"
 #include "UnmappedCodes.h"
 
 #include <optional>
@@ -53,6 +54,11 @@ TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QS
                                           QString *error, unicode::UnmappedCodes *unmapped);
 TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QString &path, const QString &target,
                                           QString *error, qint64 *unmapped);
+// With a map for each legacy font; the fonts whose runs were kept, for want
+// of a map, go to *fontsWithoutMap.
+TextConversionResult convertToUnicodeText(const unicode::GlyphMapSet &maps, const QString &path,
+                                          const QString &target, QString *error, unicode::UnmappedCodes *unmapped,
+                                          QStringList *fontsWithoutMap);
 
 // Reads a UTF-8 text file or an RTF in Unicode Malayalam into `box` (which
 // should be empty), its Malayalam as glyph codes in the glyph font; what the

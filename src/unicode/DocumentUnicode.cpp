@@ -7,6 +7,8 @@
 #include "UnicodeToGlyph.h"
 
 #include <QHash>
+#include <map>
+#include <memory>
 #include <QMap>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,28 +23,72 @@ bool holdsObject(const QTextFragment &fragment)
     return fragment.text().contains(QChar::ObjectReplacementCharacter);
 }
 
-// Whether runs are in the glyph font, by their format's index: a document
-// has few formats and many runs.
-class GlyphRunTest
+// The map of each run, by its format's index (a document has few formats
+// and many runs): null for runs that are no legacy font's glyph codes, and
+// for a legacy font with no usable map, whose name is then noted.
+class RunMaps
 {
 public:
-    explicit GlyphRunTest(const QTextDocument &document) : document_(document) {}
-    bool operator()(const QTextFragment &fragment)
+    RunMaps(const QTextDocument &document, const GlyphMapSet &maps) : document_(document), maps_(maps) {}
+    const GlyphMap *operator()(const QTextFragment &fragment)
     {
         const int index = fragment.charFormatIndex();
         auto found = known_.constFind(index);
         if (found == known_.cend()) {
             const QTextCharFormat format = fragment.charFormat();
-            found = known_.insert(index, isGlyphFontRun(format, document_) && !format.isImageFormat()
-                                             && format.objectType() == QTextFormat::NoObject);
+            const GlyphMap *map = nullptr;
+            if (!format.isImageFormat() && format.objectType() == QTextFormat::NoObject) {
+                const QString family = familyOf(format, document_);
+                if (maps_.isLegacyFont(family)) {
+                    map = maps_.mapFor(family);
+                    if (!map && !withoutMap_.contains(family, Qt::CaseInsensitive))
+                        withoutMap_ << family;
+                }
+            }
+            found = known_.insert(index, map);
         }
         return *found;
     }
+    const QStringList &withoutMap() const { return withoutMap_; }
 
 private:
     const QTextDocument &document_;
-    QHash<int, bool> known_;
+    const GlyphMapSet &maps_;
+    QHash<int, const GlyphMap *> known_;
+    QStringList withoutMap_;
 };
+
+// One converter for each map a document's runs use.
+class Converters
+{
+public:
+    GlyphToUnicode &of(const GlyphMap *map)
+    {
+        auto &slot = converters_[map];
+        if (!slot)
+            slot = std::make_unique<GlyphToUnicode>(*map);
+        return *slot;
+    }
+    UnmappedCodes unmapped() const
+    {
+        UnmappedCodes codes;
+        for (const auto &[map, converter] : converters_)
+            codes.merge(converter->unmappedCodes());
+        return codes;
+    }
+
+private:
+    std::map<const GlyphMap *, std::unique_ptr<GlyphToUnicode>> converters_;
+};
+
+void noteFonts(QStringList *into, const QStringList &fonts)
+{
+    if (!into)
+        return;
+    for (const QString &font : fonts)
+        if (!into->contains(font, Qt::CaseInsensitive))
+            into->append(font);
+}
 
 struct Replacement
 {
@@ -67,11 +113,15 @@ void apply(QTextDocument &document, const QList<Replacement> &replacements)
 
 } // namespace
 
-bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document)
+QString familyOf(const QTextCharFormat &format, const QTextDocument &document)
 {
     const QStringList families = format.fontFamilies().toStringList();
-    const QString family = families.isEmpty() ? document.defaultFont().family() : families.first();
-    return family.compare(glyphFontName(), Qt::CaseInsensitive) == 0;
+    return families.isEmpty() ? document.defaultFont().family() : families.first();
+}
+
+bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document)
+{
+    return familyOf(format, document).compare(glyphFontName(), Qt::CaseInsensitive) == 0;
 }
 
 QString unicodeText(const QTextDocument &document, const GlyphMap &map, qint64 *unmapped)
@@ -94,60 +144,90 @@ QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map,
 
 QString unicodeText(const QTextDocument &document, const GlyphMap &map, UnmappedCodes *unmapped)
 {
-    GlyphToUnicode converter(map);
+    return unicodeText(document, GlyphMapSet(&map), unmapped, nullptr);
+}
+
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, UnmappedCodes *unmapped)
+{
+    return unicodeTextWithNotes(document, GlyphMapSet(&map), unmapped, nullptr);
+}
+
+UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)
+{
+    return convertGlyphRunsToUnicode(document, GlyphMapSet(&map), font, nullptr);
+}
+
+QString unicodeText(const QTextDocument &document, const GlyphMapSet &maps, UnmappedCodes *unmapped,
+                    QStringList *fontsWithoutMap)
+{
+    Converters converters;
+    GlyphToUnicode *converter = nullptr; // of the glyph runs in a row
+    auto finish = [&](QString &out) {
+        if (converter)
+            converter->finish(out);
+        converter = nullptr;
+    };
     QString out;
     out.reserve(document.characterCount() + document.characterCount() / 4);
     // One copy of the text, read in place run by run.
     const QString raw = document.toRawText();
-    GlyphRunTest isGlyphRun(document);
+    RunMaps mapOf(document, maps);
     int position = 0; // kept by counting: each block's text, then its separator
     qint64 paragraph = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        converter.setParagraph(++paragraph);
+        ++paragraph;
         if (position > 0)
             out += QLatin1Char('\n');
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QStringView text = QStringView(raw).mid(position, fragment.length());
             position += fragment.length();
-            if (isGlyphRun(fragment)) {
+            if (const GlyphMap *map = mapOf(fragment)) {
+                // A cluster goes on across runs of one font, not into another's.
+                GlyphToUnicode &wanted = converters.of(map);
+                if (converter != &wanted)
+                    finish(out);
+                converter = &wanted;
+                converter->setParagraph(paragraph);
                 // An object character in glyph text is left out and ends a
                 // cluster, as a picture does.
                 qsizetype start = 0;
                 for (qsizetype object; (object = text.indexOf(QChar::ObjectReplacementCharacter, start)) >= 0;
                      start = object + 1) {
-                    converter.feed(text.sliced(start, object - start), out);
-                    converter.finish(out);
+                    converter->feed(text.sliced(start, object - start), out);
+                    converter->finish(out);
                 }
-                converter.feed(text.sliced(start), out);
+                converter->feed(text.sliced(start), out);
                 continue;
             }
-            converter.finish(out);
+            finish(out);
             for (const QChar c : text) {
                 if (c == QChar::ObjectReplacementCharacter)
                     continue;
                 out += (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) ? QChar(u'\n') : c;
             }
         }
-        converter.finish(out);
+        finish(out);
         ++position;
     }
     // A line break inside a glyph run passes the converter unchanged.
     out.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (unmapped)
-        *unmapped = converter.unmappedCodes();
+        *unmapped = converters.unmapped();
+    noteFonts(fontsWithoutMap, mapOf.withoutMap());
     return out;
 }
 
-QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map, UnmappedCodes *unmapped)
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMapSet &maps, UnmappedCodes *unmapped,
+                             QStringList *fontsWithoutMap)
 {
     UnmappedCodes codes;
-    QString text = unicodeText(document, map, &codes);
+    QString text = unicodeText(document, maps, &codes, fontsWithoutMap);
     // A note's paragraphs are counted after the body's.
     qint64 paragraphs = document.blockCount();
     text += notesAfterBody(document, [&](const QTextDocument &note) {
         UnmappedCodes inNote;
-        QString noteText = unicodeText(note, map, &inNote);
+        QString noteText = unicodeText(note, maps, &inNote, fontsWithoutMap);
         codes.merge(inNote, paragraphs);
         paragraphs += note.blockCount();
         return noteText;
@@ -157,21 +237,23 @@ QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map,
     return text;
 }
 
-UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font)
+UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMapSet &maps, const QString &font,
+                                        QStringList *fontsWithoutMap)
 {
-    GlyphToUnicode converter(map);
+    Converters converters;
+    std::map<const GlyphToUnicode *, qint64> fed; // glyphs fed to each converter so far
+    GlyphToUnicode *converter = nullptr;
     QList<Replacement> replacements;
-    // The glyph runs in a row that the converter is fed, each with where it
+    // The glyph runs in a row that one converter is fed, each with where it
     // starts among the glyphs fed; a syllable goes to the run it starts in.
     QList<qint64> runStarts;
-    qint64 fed = 0;
     QString out;
     QList<qint64> positions;
-    GlyphRunTest isGlyphRun(document);
+    RunMaps mapOf(document, maps);
     auto closeRow = [&] {
         if (runStarts.isEmpty())
             return;
-        converter.finish(out, &positions);
+        converter->finish(out, &positions);
         const qsizetype first = replacements.size() - runStarts.size();
         qsizetype run = 0;
         const bool placed = positions.size() == out.size(); // one position per character
@@ -185,25 +267,32 @@ UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap 
         positions.clear();
     };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        converter.setParagraph(block.blockNumber() + 1);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!isGlyphRun(fragment) || holdsObject(fragment)) {
+            const GlyphMap *map = holdsObject(fragment) ? nullptr : mapOf(fragment);
+            if (!map) {
                 closeRow();
                 continue;
             }
+            GlyphToUnicode &wanted = converters.of(map);
+            if (converter != &wanted)
+                closeRow();
+            converter = &wanted;
+            converter->setParagraph(block.blockNumber() + 1);
             QTextCharFormat format = fragment.charFormat();
             format.setFontFamilies({font});
             replacements.append({fragment.position(), fragment.length(), {{QString(), format}}});
-            runStarts.append(fed);
+            qint64 &count = fed[converter];
+            runStarts.append(count);
             const QString text = fragment.text();
-            converter.feed(text, out, &positions);
-            fed += text.size();
+            converter->feed(text, out, &positions);
+            count += text.size();
         }
         closeRow();
     }
     apply(document, replacements);
-    return converter.unmappedCodes();
+    noteFonts(fontsWithoutMap, mapOf.withoutMap());
+    return converters.unmapped();
 }
 
 namespace {

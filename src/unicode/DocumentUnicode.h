@@ -4,6 +4,7 @@
 // Unicode Malayalam becomes glyph codes in the glyph font.
 
 #include "GlyphMap.h"
+#include "GlyphMapSet.h"
 #include "UnmappedCodes.h"
 
 #include <QString>
@@ -16,8 +17,9 @@ namespace unicode {
 // The Unicode font glyph-font runs are written in unless another is named.
 inline QString defaultUnicodeFont() { return QStringLiteral("Manjari"); }
 
-// Whether a run in `format` is in the glyph font (a run naming no font is
-// in the document's default font).
+// The font of a run in `format` (a run naming no font is in the document's
+// default font), and whether that is the glyph font.
+QString familyOf(const QTextCharFormat &format, const QTextDocument &document);
 bool isGlyphFontRun(const QTextCharFormat &format, const QTextDocument &document);
 
 // The document's text, one line per paragraph, with the glyph-font runs as
@@ -36,6 +38,16 @@ QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMap &map,
 // different formats takes the format of its first consonant. Returns the
 // glyph codes the map has no entry for (kept as they are).
 UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMap &map, const QString &font);
+
+// The same with a map for each legacy font: each font's runs go through its
+// own map; the runs of a legacy font with no usable map are kept as they
+// are, and its name is added to *fontsWithoutMap (once).
+QString unicodeText(const QTextDocument &document, const GlyphMapSet &maps, UnmappedCodes *unmapped,
+                    QStringList *fontsWithoutMap);
+QString unicodeTextWithNotes(const QTextDocument &document, const GlyphMapSet &maps, UnmappedCodes *unmapped,
+                             QStringList *fontsWithoutMap);
+UnmappedCodes convertGlyphRunsToUnicode(QTextDocument &document, const GlyphMapSet &maps, const QString &font,
+                                        QStringList *fontsWithoutMap);
 
 // Turns Unicode Malayalam in `document` into glyph codes in `glyphFormat`'s
 // font (its other formats those of the run); what the map cannot express

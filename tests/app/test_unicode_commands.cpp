@@ -51,6 +51,7 @@ private slots:
     void aMapWithOlderChilluIsSaidSo();
     void aBrokenInstalledMapIsSaidAtStart();
     void copyAsUnicode();
+    void exportOfTwoLegacyFonts();
 
 private:
     void installSampleMap();
@@ -320,6 +321,31 @@ void TestUnicodeCommands::copyAsUnicode()
     QCOMPARE(QGuiApplication::clipboard()->text().contains(u8("EkrLM")), true);
     QCOMPARE(box->Text(), u8("xx EkrLM, FXd xx"));
     QVERIFY(scripted.messages().isEmpty());
+}
+
+// Export with a map for the made-up "Kalari" only: its runs converted, the
+// glyph font's kept and named in the message.
+void TestUnicodeCommands::exportOfTwoLegacyFonts()
+{
+    QDir().mkpath(data_.path() + QStringLiteral("/Tulivo/maps"));
+    const QString kalari = data_.path() + QStringLiteral("/Tulivo/maps/Kalari.map");
+    QFile::remove(kalari);
+    QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/tests/data/unicode/Kalari.map"), kalari));
+    ActiveGlyphMap::instance().reload();
+    QVERIFY(!ActiveGlyphMap::instance().map());
+    frmMain frame;
+    ScriptedInteraction scripted;
+    frame.menuItem(QStringLiteral("new"))->trigger();
+    frame.activeDocument()->T1->setSelRTF(
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}{\\f2 Kalari;}}\\f0 ekf \\f2 bac}"));
+    const QString target = dir_.filePath(QStringLiteral("two.txt"));
+    scripted.fileAnswers << target;
+    frame.menuItem(QStringLiteral("exportuni"))->trigger();
+    QCOMPARE(QString::fromUtf8(readFileBytes(target)), u8("ekf \u0D15\u0D4A"));
+    QCOMPARE(scripted.messages().size(), 1);
+    QCOMPARE(scripted.messages().at(0).text,
+             u8("There is no glyph map for the font \"Ombrita\": its text is kept as it is."));
+    QFile::remove(kalari);
 }
 
 QTEST_MAIN(TestUnicodeCommands)

@@ -7,6 +7,7 @@
 #include "Rtf.h"
 #include "TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -91,6 +92,8 @@ private slots:
     void syllableFormatToGlyphs_data();
     void syllableFormatToGlyphs();
     void unmappedCodesAreNamed();
+    void eachLegacyFontThroughItsOwnMap_data();
+    void eachLegacyFontThroughItsOwnMap();
 };
 
 void TestDocumentUnicode::syllableFormatToUnicode_data()
@@ -149,6 +152,62 @@ void TestDocumentUnicode::unmappedCodesAreNamed()
     // Converting the document in place names the same codes.
     QCOMPARE(convertGlyphRunsToUnicode(*document, sampleMap(), QStringLiteral("Manjari")).describe(),
              codes.describe());
+}
+
+// A document in two legacy fonts, the program's glyph font and the made-up
+// "Kalari" (tests/data/unicode/Kalari.map), beside Arial and "Broken",
+// whose map cannot be read.
+void TestDocumentUnicode::eachLegacyFontThroughItsOwnMap_data()
+{
+    QTest::addColumn<bool>("glyphFontMap");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("withoutMap");
+    QTest::newRow("both maps") << true << u8("\u0D15\u0D4A \u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 Latin \u0D15\u0D4A xyz")
+                               << QStringList{u8("Broken")};
+    QTest::newRow("no map for the glyph font")
+        << false << u8("ekf \u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 Latin \u0D15\u0D4A xyz")
+        << QStringList{u8("Ombrita"), u8("Broken")};
+}
+
+void TestDocumentUnicode::eachLegacyFontThroughItsOwnMap()
+{
+    QFETCH(bool, glyphFontMap);
+    QFETCH(QString, text);
+    QFETCH(QStringList, withoutMap);
+    QTemporaryDir maps;
+    QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/tests/data/unicode/Kalari.map"), maps.filePath(QStringLiteral("Kalari.map"))));
+    writeFileBytes(maps.filePath(QStringLiteral("Broken.map")), "x\n");
+    // A map named after the glyph font in the maps folder is not its map.
+    writeFileBytes(maps.filePath(QStringLiteral("Ombrita.map")), "e=\xE0\xB4\x85\n");
+    const GlyphMapSet set(glyphFontMap ? &sampleMap() : nullptr, {maps.path()});
+    QVERIFY(set.isLegacyFont(u8("kalari")));
+    QVERIFY(!set.isLegacyFont(u8("Arial")));
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    rtf::insertRtf(cursor,
+                   "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}{\\f1 Arial;}{\\f2 Kalari;}{\\f3 Broken;}}"
+                   "\\f0 ekf \\f2 d\\'80yc\\'8a# \\f1 Latin \\f2 bac \\f3 xyz}",
+                   QTextCharFormat());
+    UnmappedCodes unmapped;
+    QStringList fonts;
+    QCOMPARE(unicodeText(document, set, &unmapped, &fonts), text);
+    QCOMPARE(fonts, withoutMap);
+    QCOMPARE(unmapped.total(), qint64(0));
+    QCOMPARE(set.problems().size(), 1);
+    QVERIFY2(set.problems().first().startsWith(maps.filePath(QStringLiteral("Broken.map")) + u8(":1: ")),
+             qPrintable(set.problems().first()));
+    // In place: the converted runs in the Unicode font, the others as they were.
+    fonts.clear();
+    QVERIFY(convertGlyphRunsToUnicode(document, set, QStringLiteral("Manjari"), &fonts).isEmpty());
+    QCOMPARE(fonts, withoutMap);
+    QCOMPARE(document.toPlainText(), text);
+    QStringList families;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it)
+        if (!it.fragment().text().trimmed().isEmpty())
+            families << it.fragment().charFormat().fontFamilies().toStringList().value(0);
+    families.removeDuplicates();
+    QCOMPARE(families, glyphFontMap ? (QStringList{u8("Manjari"), u8("Arial"), u8("Broken")})
+                                    : (QStringList{u8("Ombrita"), u8("Manjari"), u8("Arial"), u8("Broken")}));
 }
 
 QTEST_MAIN(TestDocumentUnicode)
