@@ -52,4 +52,5 @@ enum class Command {
     ZoomOut,
     ActualSize,
     KeysAtCaret, // View > Keys Type at the Caret
+    CopyAsUnicode,  // Edit > Copy as Unicode
 };

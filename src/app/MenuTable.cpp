@@ -35,6 +35,7 @@ const QList<MenuEntry> &menuTable()
         {1, "fdh", "-", "", C::None, 0, M::None},
         {1, "cut", "Cut", "", C::Cut, 0, M::None},
         {1, "copy", "Copy", "", C::Copy, 0, M::None},
+        {1, "copyuni", "Copy as Unicode", "Ctrl+Shift+C", C::CopyAsUnicode, 0, M::None},
         {1, "paste", "Paste", "", C::Paste, 0, M::None},
         {1, "selectall", "Select &All", "Ctrl+A", C::SelectAll, 0, M::None},
         {1, "dcvd", "-", "", C::None, 0, M::None},

@@ -214,6 +214,7 @@ bool frmMain::loadAndShow()
     }
     showMaximized();
     emit frameShown();
+    reportGlyphMapProblem(*sbStatusBar);
     offerRecovery();
     openStartupFiles();
     return true;
@@ -290,6 +291,7 @@ void frmMain::runCommand(Command command, double value)
     case Command::ZoomOut: zoom(-1); break;
     case Command::ActualSize: zoom(0); break;
     case Command::KeysAtCaret: toggleKeysAtCaret(); break;
+    case Command::CopyAsUnicode: copyAsUnicode(*this); break;
     }
 }
 

@@ -93,6 +93,7 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "1|fdh|-||",
         "1|cut|Cut||",
         "1|copy|Copy||",
+        "1|copyuni|Copy as Unicode|Ctrl+Shift+C|",
         "1|paste|Paste||",
         "1|selectall|Select &All|Ctrl+A|",
         "1|dcvd|-||",
