@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
 

@@ -10,6 +10,7 @@
 #include "LargePaste.h"
 #include "MenuTable.h"
 #include "PageSetupCommand.h"
+#include "RecoveryScheduler.h"
 #include "RichTextBox.h"
 #include "Resources.h"
 #include "ScreenPlacement.h"
@@ -82,7 +83,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     startRecovery();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The workspace goes after this frame is only a QWidget; its last
+    // activation signals, as its windows go, must reach no helper that asks
+    // the frame for its active document.
+    disconnect(mdiArea_, &QMdiArea::subWindowActivated, nullptr, nullptr);
+}
 
 void frmMain::buildMenus()
 {
@@ -209,6 +216,8 @@ bool frmMain::loadAndShow()
         Timer3->stop();
         interaction().messageBox(nullptr, QLatin1String(loadErrorText), QStringLiteral("Error"),
                                  MsgIcon::Critical, MsgButtons::OK);
+        if (recovery_)
+            recovery_->endRun(); // its lock file goes
         interaction().endProgram(1);
         return false;
     }

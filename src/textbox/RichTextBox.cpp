@@ -1,4 +1,5 @@
 #include "RichTextBox.h"
+#include "OpenUndo.h"
 
 #include "NoteToolTips.h"
 
@@ -80,6 +81,8 @@ bool everyRun(const QTextEdit *edit, Fn each)
 const QString rtfMimeType = QStringLiteral("text/rtf");
 
 } // namespace
+
+RichTextBox::~RichTextBox() { delete OpenUndo::of(*this); }
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
