@@ -111,6 +111,11 @@ void LazyDocumentLayout::reportAndRestoreAnchor()
         anchor_->setValue(wanted);
     if (anchored)
         anchorValue_ = anchor_->value();
+    if (movedFrom_ != INT64_MAX) {
+        const qreal from = real(movedFrom_);
+        movedFrom_ = INT64_MAX;
+        emit update(QRectF(0, from, qreal(INT_MAX), qreal(INT_MAX)));
+    }
 }
 
 void LazyDocumentLayout::timerEvent(QTimerEvent *event)

@@ -44,6 +44,10 @@ void LazyDocumentLayout::setAdvance(int index, int64_t advance) const
         return;
     advance_[size_t(index)] = advance;
     treeAdd(index, delta);
+    // What lies below moved: the pixels a view keeps of it (a scroll moves
+    // them rather than drawing them again) are wrong until drawn again.
+    movedFrom_ = std::min(movedFrom_, blockTop(index));
+    scheduleWork();
 }
 
 int64_t LazyDocumentLayout::blockTop(int index) const { return geometry_.top + prefix(index); }
