@@ -9,10 +9,12 @@
 #include "Interaction.h"
 #include "LargePaste.h"
 #include "MenuTable.h"
+#include "PageSetupCommand.h"
 #include "RecoveryScheduler.h"
 #include "RichTextBox.h"
 #include "Resources.h"
 #include "ScreenPlacement.h"
+#include "SpellingCommands.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "UnicodeCommands.h"
@@ -52,11 +54,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     buildMenus();
     buildToolbar();
-    new CaretStyleMarks(this); // owned by the frame
+    new CaretStyleMarks(*this); // owned by the frame
 
     sbStatusBar = new StatusBar(this);
     sbStatusBar->setMinimumHeight(twipsToPixels(270));
     setStatusBar(sbStatusBar);
+    setUpSpellingCommands(*this);
 
     cd1 = new CommonDialog(this);
 
@@ -65,6 +68,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     setUpWindowCommands();
+    setUpFileCommands();
+    setUpEditCommands();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
@@ -111,7 +116,7 @@ void frmMain::buildMenus()
             else
                 menus[entry.depth - 1]->addAction(action);
             if (*entry.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
             if (entry.mark != MenuMark::None) {
                 action->setCheckable(true);
                 action->setChecked(entry.mark == MenuMark::Fixed);
@@ -218,6 +223,7 @@ bool frmMain::loadAndShow()
     }
     showMaximized();
     emit frameShown();
+    reportGlyphMapProblem(*sbStatusBar);
     offerRecovery();
     openStartupFiles();
     return true;
@@ -281,6 +287,20 @@ void frmMain::runCommand(Command command, double value)
     case Command::ImportUnicode: importUnicode(*this); break;
     case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
     case Command::UnicodePreview: toggleUnicodePreview(*this); break;
+    case Command::CheckSpelling: toggleSpellChecking(*this); break;
+    case Command::NextMisspelling: goToNextMisspelling(*this); break;
+    case Command::PageSetup: pageSetUpDocument(activeDocument()); break;
+    case Command::PrintPreview: previewDocument(activeDocument()); break;
+    case Command::RecentFile: openRecentFile(int(value)); break;
+    case Command::Undo: undo(); break;
+    case Command::Redo: redo(); break;
+    case Command::SelectAll: selectAll(); break;
+    case Command::Replace: showReplace(); break;
+    case Command::ZoomIn: zoom(+1); break;
+    case Command::ZoomOut: zoom(-1); break;
+    case Command::ActualSize: zoom(0); break;
+    case Command::KeysAtCaret: toggleKeysAtCaret(); break;
+    case Command::CopyAsUnicode: copyAsUnicode(*this); break;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "JournalledWrite.h"
 
 #include "InPlaceJournal.h"
-#include "InPlaceTestPause.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -24,7 +23,7 @@ qint64 modifiedMs(const QString &path)
 } // namespace
 
 JournalledWrite::JournalledWrite(QFile &file, InPlaceJournal &journal)
-    : file_(file), journal_(journal), hash_(sha256(QByteArray())), pauseAfter_(inPlaceTestPauseAfter())
+    : file_(file), journal_(journal), hash_(sha256(QByteArray()))
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
@@ -34,12 +33,6 @@ qint64 JournalledWrite::writeData(const char *data, qint64 size)
     if (failed_)
         return -1;
     pending_.append(data, size);
-    // A test's pause comes at a step's end, as a kill at any moment would.
-    if (pauseAfter_ > 0 && written_ < pauseAfter_ && written_ + pending_.size() >= pauseAfter_) {
-        if (!writeOut(pauseAfter_ - written_))
-            return -1;
-        pauseInPlaceWriteForTest();
-    }
     while (pending_.size() >= kPartBytes)
         if (!writeOut(kPartBytes))
             return -1;

@@ -33,6 +33,5 @@ private:
     QByteArray pending_;
     QByteArray hash_;   // chained over the parts written
     qint64 written_ = 0;
-    qint64 pauseAfter_ = 0;
     bool failed_ = false;
 };
