@@ -25,4 +25,8 @@ supp=$here/tools/sanitize
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 cd "$build"
-ctest --output-on-failure -j "${TULIVO_SANITIZE_TESTS:-4}" "$@"
+# AddressSanitizer maps terabytes of shadow memory up front, so a process
+# under an address-space limit (ulimit -v, RLIMIT_AS) cannot start: the tests
+# of running out of memory are left to the normal build.
+limited='^(test_convert_safety|test_unicode_file_checks|test_file_safety|smoke_desktop_integration)$'
+ctest --output-on-failure -j "${TULIVO_SANITIZE_TESTS:-4}" -E "$limited" "$@"

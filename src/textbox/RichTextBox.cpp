@@ -1,5 +1,6 @@
 #include "RichTextBox.h"
 #include "OpenUndo.h"
+#include "TextZoom.h"
 
 #include "NoteToolTips.h"
 
@@ -82,7 +83,11 @@ const QString rtfMimeType = QStringLiteral("text/rtf");
 
 } // namespace
 
-RichTextBox::~RichTextBox() { delete OpenUndo::of(*this); }
+RichTextBox::~RichTextBox()
+{
+    delete OpenUndo::of(*this);
+    delete TextZoom::of(*this);
+}
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
