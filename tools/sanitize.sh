@@ -22,7 +22,9 @@ cmake --build "$build" -j "$jobs"
 # Suppressions cover only reports from inside Qt and system libraries, which are
 # not built with the sanitizers; see tools/sanitize/*.supp for each entry's reason.
 supp=$here/tools/sanitize
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The in-place write's test pause is a library preloaded ahead of the program
+# (LD_PRELOAD), so the sanitizer runtime is not the first library there.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 cd "$build"
 # AddressSanitizer maps terabytes of shadow memory up front, so a process
