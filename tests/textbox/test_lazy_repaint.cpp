@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -96,6 +98,7 @@ class TestLazyRepaint : public QObject
 private slots:
     void screenShowsTheLayout_data();
     void screenShowsTheLayout();
+    void tablePasteKeepsTheView();
 };
 
 void TestLazyRepaint::screenShowsTheLayout_data()
@@ -156,6 +159,42 @@ void TestLazyRepaint::screenShowsTheLayout()
         QVERIFY2(screenMatchesFreshDrawing(box, &why), qPrintable(move + QStringLiteral(": ") + why));
     }
     QVERIFY2(!layout->isComplete(), "laid out to the end: the test shows nothing");
+}
+
+// The first table pasted hands the document to Qt's layout, which lays it
+// out afresh from the top: the view stays on the pasted table, with the
+// caret in it, rather than jumping to the top.
+void TestLazyRepaint::tablePasteKeepsTheView()
+{
+    RichTextBox box;
+    box.resize(520, 420);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    fill(box, 6000);
+    settle(box);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QScrollBar *bar = box.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle(box);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, box.viewport()->height() / 2));
+    settle(box);
+    const int caretBefore = box.textCursor().position();
+    QVERIFY(caretBefore > box.document()->characterCount() / 4);
+
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0"
+                                               "\\trowd\\cellx1500\\cellx3000\\intbl one\\cell two\\cell\\row"
+                                               "\\trowd\\cellx1500\\cellx3000\\intbl three\\cell four\\cell\\row\\pard\\par}");
+    QGuiApplication::clipboard()->setMimeData(data);
+    box.pasteFromClipboard();
+    settle(box);
+    QTRY_VERIFY(!qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    settle(box);
+    QVERIFY(box.toPlainText().contains(QStringLiteral("three")));
+    QVERIFY2(bar->value() > bar->maximum() / 4,
+             qPrintable(QStringLiteral("view at %1 of %2").arg(bar->value()).arg(bar->maximum())));
+    QVERIFY2(box.viewport()->rect().intersects(box.cursorRect()),
+             qPrintable(QStringLiteral("caret at %1, view 0-%2").arg(box.cursorRect().top()).arg(box.viewport()->height())));
 }
 
 QTEST_MAIN(TestLazyRepaint)
