@@ -83,7 +83,9 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
     // makes a font of its own from it.
     QTextCharFormat base;
     base.setFont(document()->defaultFont());
-    const bool threads = measureApart_;
+    // A thread's layout measures for the screen; a zoomed document's fonts
+    // are measured for its own device, so it is measured here.
+    const bool threads = measureApart_ && !paintDevice();
     while (index < n && block.isValid() && inFlight_ < maxInFlight && clock.nsecsElapsed() < budgetNs) {
         auto jobs = std::make_shared<std::vector<MeasureJob>>();
         int characters = 0;
