@@ -81,6 +81,15 @@ std::optional<GlyphMap> installUserGlyphMap(const QString &source, QString *erro
         *error = QStringLiteral("%1: the folder cannot be created").arg(QFileInfo(target).absolutePath());
         return std::nullopt;
     }
+    // The map there now is kept beside it; the new one replaces it whole.
+    if (QFileInfo::exists(target)) {
+        const QString backup = target + QStringLiteral(".bak");
+        QFile::remove(backup);
+        if (!QFile::copy(target, backup)) {
+            *error = QStringLiteral("%1: the installed map cannot be kept as %2").arg(target, QFileInfo(backup).fileName());
+            return std::nullopt;
+        }
+    }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !commitWhole(out)) {
         *error = QStringLiteral("%1: %2").arg(target, out.errorString());
