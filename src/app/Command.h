@@ -39,6 +39,11 @@ enum class Command {
     ImportUnicode,  // File > Import Unicode...
     ChooseGlyphMap, // File > Glyph Map...
     UnicodePreview, // View > Unicode Preview
+    CheckSpelling,  // Edit > Check Spelling
+    NextMisspelling, // Edit > Next Misspelt Word (F7)
+    PageSetup,      // File > Page Setup...
+    PrintPreview,   // File > Print Preview
+    RecentFile,     // File > 1 to 4, with the number
     Undo,
     Redo,
     SelectAll,
@@ -47,4 +52,5 @@ enum class Command {
     ZoomOut,
     ActualSize,
     KeysAtCaret, // View > Keys Type at the Caret
+    CopyAsUnicode,  // Edit > Copy as Unicode
 };

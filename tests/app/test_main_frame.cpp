@@ -28,6 +28,8 @@ QStringList describeMenu(const QList<QAction *> &actions, int depth)
 {
     QStringList lines;
     for (QAction *action : actions) {
+        if (!action->isVisible()) // the recent files, while there are none
+            continue;
         QString check = !action->isCheckable() ? QString() : action->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
         const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
         lines << QStringLiteral("%1|%2|%3|%4|%5")
@@ -76,6 +78,8 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "1|importuni|Import Unicode...||",
         "1|glyphmap|Glyph Map...||",
         "1|sdfs|-||",
+        "1|pagesetup|Page Set&up...||",
+        "1|preview|Print Pre&view||",
         "1|print|&Print Document|Ctrl+P|",
         "1|sdf|-||",
         "1|exit|&Exit Program|Alt+Backspace|",
@@ -89,6 +93,7 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "1|fdh|-||",
         "1|cut|Cut||",
         "1|copy|Copy||",
+        "1|copyuni|Copy as Unicode|Ctrl+Shift+C|",
         "1|paste|Paste||",
         "1|selectall|Select &All|Ctrl+A|",
         "1|dcvd|-||",
