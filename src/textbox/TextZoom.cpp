@@ -130,7 +130,9 @@ void TextZoom::applyTo(QTextDocument *document)
         return;
     QPaintDevice *device = deviceFor(percent_, box_.viewport());
     // A document the box takes (setDocument) measures for the viewport again.
-    if (layout->paintDevice() == device)
+    // At 100 % no device (a layout handed back to Qt's) measures as the
+    // viewport does: nothing to lay out again.
+    if (layout->paintDevice() == device || (percent_ == 100 && !layout->paintDevice()))
         return;
     // Keep the view on the same text.
     const int anchor = box_.cursorForPosition(QPoint(0, 0)).position();
