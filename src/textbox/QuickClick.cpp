@@ -13,11 +13,13 @@ namespace {
 class QuickClickFilter : public QObject
 {
 public:
-    explicit QuickClickFilter(QTextEdit *edit) : QObject(edit), edit_(edit) {}
+    explicit QuickClickFilter(QTextEdit *edit) : QObject(edit), edit_(edit), viewport_(edit->viewport()) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != edit_->viewport())
+        // Compared with the viewport met at the start: the box's teardown
+        // sends events here once it is only a QWidget, to be asked nothing.
+        if (watched != viewport_)
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
@@ -88,6 +90,7 @@ private:
     }
 
     QTextEdit *edit_;
+    const QObject *viewport_;
     bool selecting_ = false;
     QElapsedTimer lastDoubleClick_;
 };
