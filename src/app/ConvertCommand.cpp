@@ -2,6 +2,7 @@
 // printing code as a document window, without any window on screen.
 #include "ConvertCommand.h"
 #include "ConvertTargets.h"
+#include "NewFileMode.h"
 #include "SaveFileCommit.h"
 #include "TextConversion.h"
 #include "WriteErrors.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -166,17 +168,23 @@ bool writePdf(const RichTextBox &box, const QString &target, QString *error)
         return false;
     }
     scratch.close();
+    PrintOutcome printed;
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(scratch.fileName());
-        printTextDocument(*box.document(), &printer);
+        printed = printTextDocument(*box.document(), &printer);
+    }
+    if (!printed.printed) {
+        *error = printed.error;
+        return false;
     }
     if (!isWholePdf(scratch.fileName())) {
         // The printer says nothing of a disk that filled up under it.
         *error = diskIsFull(scratch.fileName()) ? diskFullReason() : QStringLiteral("printing produced no output");
         return false;
     }
+    giveNewFileMode(scratch.fileName());
     QFile::remove(target);
     if (!scratch.rename(target)) {
         *error = scratch.errorString();
@@ -192,7 +200,7 @@ QString targetPath(const Request &request, const QFileInfo &input)
     return QDir(dir).filePath(input.completeBaseName() + QLatin1Char('.') + request.extension);
 }
 
-bool convertOne(const Request &request, const QString &path)
+bool convertOneFile(const Request &request, const QString &path)
 {
     const QString target = targetPath(request, QFileInfo(path));
     if (const QString input = inputReplacedBy(target, request.files); !input.isEmpty()) {
@@ -236,6 +244,18 @@ bool convertOne(const Request &request, const QString &path)
         return false;
     }
     return true;
+}
+
+bool convertOne(const Request &request, const QString &path)
+{
+    // Whatever was under way is undone as the stack unwinds: the scratch
+    // file goes, the target stays as it was.
+    try {
+        return convertOneFile(request, path);
+    } catch (const std::bad_alloc &) {
+        printTo(stderr, QStringLiteral("tulivo: %1: not converted: there is not enough memory\n").arg(path));
+    }
+    return false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DocumentPrinter.h"
 
 #include "DocumentNotes.h"
+#include "LoadMemory.h"
 #include "PageHeaderFooter.h"
 #include "PageSetup.h"
 
@@ -15,6 +16,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -25,6 +27,22 @@ namespace {
 // stays far below; one that does not (a single paragraph or table of many
 // hundreds of pages) is refused rather than printed wrong.
 constexpr qreal kLongestPiece = 8.0e6;
+
+// What laying out and drawing a piece may take at most (about 20 MB were
+// measured for a piece of the benchmarks' documents). Qt's text document
+// does not survive running out of memory part-way, so a piece that might
+// not fit is not begun.
+constexpr long long kPieceMemory = 64LL << 20;
+
+bool roomForAPiece()
+{
+    if (!memoryEnoughFor(kPieceMemory))
+        return false;
+    // And the room is really there to be had, in one piece.
+    void *room = std::malloc(size_t(kPieceMemory));
+    std::free(room);
+    return room != nullptr;
+}
 
 // One root-level item of the document: a paragraph or a table.
 int itemLength(const QTextFrame::iterator &it)
@@ -209,6 +227,8 @@ PrintOutcome PiecePrinter::run()
     const int end = source_.characterCount() - 1;
     QTextFrame::iterator start = source_.rootFrame()->begin();
     qreal firstLineTop = -1; // where the piece's first line goes on its page
+    // For tests: running out of memory at that page, as a tight memory limit does.
+    const int failAtPage = qEnvironmentVariableIntValue("TULIVO_TEST_PRINT_OUT_OF_MEMORY_AT_PAGE");
     while (true) {
         // Take items up to the piece's size, ending on a paragraph that is
         // not the piece's first, which will begin the next piece.
@@ -225,6 +245,11 @@ PrintOutcome PiecePrinter::run()
                 break;
         }
         const bool last = it.atEnd();
+        if (!roomForAPiece()) {
+            painter_.end();
+            outcome.error = QStringLiteral("there is not enough memory to print the document");
+            return outcome;
+        }
         const int from = start.currentBlock().isValid() ? start.currentBlock().position() : 0;
         const int to = last ? end
                             : lastItem.currentBlock().position() + lastItem.currentBlock().length() - 1;
@@ -277,6 +302,8 @@ PrintOutcome PiecePrinter::run()
                 printer_->newPage();
                 ++pageNumber_;
             }
+            if (pageNumber_ == failAtPage)
+                throw std::bad_alloc();
             drawPart(*document, k, k * height, k == lastPage ? qMin(cut, (k + 1) * height) : (k + 1) * height);
         }
         if (last)
@@ -298,6 +325,12 @@ PrintOutcome printTextDocument(const QTextDocument &document, QPrinter *printer,
     PrintOutcome outcome;
     if (!printer) {
         outcome.error = QStringLiteral("there is no printer");
+        return outcome;
+    }
+    // Room for a piece and for the printer's own work, before anything is
+    // begun: past this, Qt's own allocations fail unchecked.
+    if (!memoryEnoughFor(2 * kPieceMemory) || !roomForAPiece()) {
+        outcome.error = QStringLiteral("there is not enough memory to print the document");
         return outcome;
     }
     PiecePrinter pieces(document, printer, pieceCharacters);

@@ -149,6 +149,7 @@ private slots:
     void converterKeepsEveryPagesMargins();
     void printKeepsEveryPagesMargins();
     void tallDocumentGivesEveryPage();
+    void printOutOfMemorySaysSoAndLeavesNoFile();
 
 private:
     QString load(RichTextBox &box, const QByteArray &rtf, const QString &name)
@@ -278,6 +279,32 @@ void PrintedPagesTest::tallDocumentGivesEveryPage()
     const int all = pdfPageCount(dir_.filePath(QStringLiteral("tall.pdf")));
     QVERIFY2(two / 2 * parts > 3000, "the pages go past what one layout measures");
     QCOMPARE(all, two / 2 * parts);
+}
+
+// Print from the window running out of memory part-way (injected at the
+// second page): the user is told why, and no half-written PDF is left.
+void PrintedPagesTest::printOutOfMemorySaysSoAndLeavesNoFile()
+{
+    frmMain frame;
+    ScriptedInteraction scripted;
+    frame.menuItem(QStringLiteral("new"))->trigger();
+    Form1 *document = frame.activeDocument();
+    QVERIFY(document);
+    QVERIFY(!load(*document->T1, sampleDocument(160, false), QStringLiteral("memory.TLO")).isEmpty());
+    const QString pdf = dir_.filePath(QStringLiteral("out-of-memory.pdf"));
+    scripted.onPrint = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    scripted.printAnswers << true;
+    qputenv("TULIVO_TEST_PRINT_OUT_OF_MEMORY_AT_PAGE", "2");
+    frame.menuItem(QStringLiteral("print"))->trigger();
+    qunsetenv("TULIVO_TEST_PRINT_OUT_OF_MEMORY_AT_PAGE");
+    const QList<ShownDialog> messages = scripted.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().text.contains(QLatin1String("not enough memory")), qPrintable(messages.first().text));
+    QCOMPARE(messages.first().icon, MsgIcon::Critical);
+    QVERIFY(!QFile::exists(pdf));
 }
 
 QTEST_MAIN(PrintedPagesTest)
