@@ -7,6 +7,7 @@
 #include "TextConversion.h"
 #include "WriteErrors.h"
 
+#include "DocumentOdt.h"
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
 #include "UnicodeConvert.h"
@@ -23,7 +24,7 @@
 namespace {
 
 const char usageText[] =
-    "Usage: tulivo --convert-to txt|rtf|pdf [--outdir DIR] FILE...\n"
+    "Usage: tulivo --convert-to txt|rtf|pdf|odt [--outdir DIR] FILE...\n"
     "       tulivo --help\n"
     "%1"
     "\n"
@@ -32,14 +33,15 @@ const char usageText[] =
     "  txt  the plain text in UTF-8, one line per paragraph\n"
     "  rtf  the document as the program saves it\n"
     "  pdf  the document as the program prints it\n"
+    "  odt  the document as an OpenDocument text, for other office programs\n"
     "With --unicode the runs in the glyph font are written as Unicode Malayalam\n"
-    "(in rtf and pdf in the font Manjari, or NAME); --from-unicode turns a UTF-8\n"
+    "(in rtf, pdf and odt in the font Manjari, or NAME); --from-unicode turns a UTF-8\n"
     "text file or an RTF in Unicode Malayalam into glyph codes in the glyph font.\n"
     "Both need the glyph map of the font (FILE, or the user's glyphs.map).\n";
 
 QString usage() { return QString::fromLatin1(usageText).arg(QLatin1String(unicodeUsageText())); }
 
-enum class Format { Txt, Rtf, Pdf };
+enum class Format { Txt, Rtf, Pdf, Odt };
 
 struct FormatName
 {
@@ -51,6 +53,7 @@ const FormatName formats[] = {
     {"txt", Format::Txt},
     {"rtf", Format::Rtf},
     {"pdf", Format::Pdf},
+    {"odt", Format::Odt},
 };
 
 struct Request
@@ -237,6 +240,9 @@ bool convertOneFile(const Request &request, const QString &path)
         break;
     case Format::Pdf:
         written = writePdf(box, target, &error);
+        break;
+    case Format::Odt:
+        written = writeOdt(*box.document(), target, &error);
         break;
     }
     if (!written) {
