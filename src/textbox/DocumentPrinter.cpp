@@ -36,7 +36,7 @@ constexpr long long kPieceMemory = 64LL << 20;
 
 bool roomForAPiece()
 {
-    if (!memoryEnoughFor(kPieceMemory))
+    if (!memoryEnoughFor(2 * kPieceMemory))
         return false;
     // And the room is really there to be had, in one piece.
     void *room = std::malloc(size_t(kPieceMemory));
@@ -329,7 +329,7 @@ PrintOutcome printTextDocument(const QTextDocument &document, QPrinter *printer,
     }
     // Room for a piece and for the printer's own work, before anything is
     // begun: past this, Qt's own allocations fail unchecked.
-    if (!memoryEnoughFor(2 * kPieceMemory) || !roomForAPiece()) {
+    if (!memoryEnoughFor(3 * kPieceMemory) || !roomForAPiece()) {
         outcome.error = QStringLiteral("there is not enough memory to print the document");
         return outcome;
     }

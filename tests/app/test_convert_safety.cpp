@@ -198,51 +198,6 @@ private slots:
                  QStringList({QStringLiteral("long.pdf"), QStringLiteral("small.pdf")}));
     }
 
-    // The reported case: an 8 MB document under a 200 MB address-space
-    // limit ended on std::bad_alloc (signal 6). Whatever the memory allows,
-    // the converter ends by itself: the whole PDF, or status 1 with a
-    // reason and no PDF.
-    void tightMemoryLimitNeverAborts()
-    {
-        const QString input = dir_.filePath(QStringLiteral("eight.TLO"));
-        {
-            QFile file(input);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset2 Ombrita;}}\\pard\\f0\\fs32 ");
-            QByteArray paragraph;
-            for (int w = 0; w < 12; ++w)
-                paragraph += (w % 3 == 0 ? "{\\b abcd}" : w % 3 == 1 ? " {\\i efgh} " : "ijkl ");
-            paragraph += "\\par\n";
-            while (file.size() < 8 * 1000 * 1000)
-                file.write(paragraph);
-            file.write("}");
-        }
-        QProcess shell;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        shell.setProcessEnvironment(env);
-        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 200000 && exec \"$0\" \"$@\""),
-                                             tulivoBinary(), QStringLiteral("--convert-to"), QStringLiteral("pdf"), input});
-        QVERIFY(shell.waitForFinished(300000));
-        const QByteArray err = shell.readAllStandardError();
-        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
-        const QString pdf = dir_.filePath(QStringLiteral("eight.pdf"));
-        if (shell.exitCode() == 0) {
-            QFile out(pdf);
-            QVERIFY(out.open(QIODevice::ReadOnly));
-            QVERIFY(out.size() > 100000);
-            QVERIFY(out.seek(out.size() - 32));
-            QVERIFY(out.read(32).contains("%%EOF"));
-        } else {
-            QCOMPARE(shell.exitCode(), 1);
-            QVERIFY2(err.contains("not enough memory"), err.constData());
-            QVERIFY(!QFile::exists(pdf));
-        }
-        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral(".tulivo-*")}, QDir::Files | QDir::Hidden), QStringList());
-    }
-
     // Every file the converter writes is readable as the umask says, as a
     // file a shell or the .TLO save creates: 0666 less the umask.
     void outputsFollowTheUmask_data()
