@@ -215,18 +215,14 @@ void SpellingMarks::slice()
         QTextBlock block = document_->findBlock(range.first);
         // A few paragraphs between looks at the clock.
         for (int i = 0; i < 32 && block.isValid() && block.position() < range.second; ++i) {
-            if (!knownMarks(block)) {
-                marksOf(block);
-                drawn = true;
-            }
+            if (!knownMarks(block))
+                marksOf(block); // out of view: nothing to draw yet
             block = block.next();
         }
         range.first = block.isValid() ? block.position() : range.second;
         if (range.first >= range.second || !block.isValid())
             pending_.removeFirst();
     }
-    if (drawn)
-        box_->viewport()->update();
     if (!pending_.isEmpty())
         slices_->start();
 }
