@@ -213,8 +213,9 @@ void SpellingMarks::slice()
     while (!pending_.isEmpty() && clock.elapsed() < kSliceMs) {
         auto &range = pending_.first();
         QTextBlock block = document_->findBlock(range.first);
-        // A few paragraphs between looks at the clock.
-        for (int i = 0; i < 32 && block.isValid() && block.position() < range.second; ++i) {
+        // A few paragraphs between looks at the clock: words not met before
+        // cost hunspell's look-up, some tens of microseconds each.
+        for (int i = 0; i < 4 && block.isValid() && block.position() < range.second; ++i) {
             if (!knownMarks(block))
                 marksOf(block); // out of view: nothing to draw yet
             block = block.next();
