@@ -1,4 +1,5 @@
 #include "RichTextBox.h"
+#include "OpenUndo.h"
 
 #include "NoteToolTips.h"
 
@@ -8,6 +9,8 @@
 #include "TableText.h"
 #include "Rtf.h"
 #include "UnicodeInput.h"
+#include "DocumentUnicode.h"
+#include "HtmlPaste.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -78,6 +81,8 @@ bool everyRun(const QTextEdit *edit, Fn each)
 const QString rtfMimeType = QStringLiteral("text/rtf");
 
 } // namespace
+
+RichTextBox::~RichTextBox() { delete OpenUndo::of(*this); }
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
@@ -290,7 +295,8 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(rtfMimeType) || source->hasText();
+    return source->hasFormat(rtfMimeType) || source->hasText()
+           || source->hasFormat(QStringLiteral("text/plain;charset=utf-8")) || source->hasHtml();
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
@@ -300,8 +306,13 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     if (unicode::UnicodeInput::insertFromMimeData(this, source)) // Unicode Malayalam as glyph codes
         return;
     QString rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
-    if (rtf.isEmpty() && source->hasText())
-        rtf = source->text();
+    if (rtf.isEmpty())
+        rtf = source->text(); // text/plain, or text/plain;charset=utf-8 alone
+    if (rtf.isEmpty() && source->hasHtml()) {
+        // Offered only as HTML: its text with bold, italic and size.
+        const auto html = htmlForPaste(source->html(), baseCharFormat(), unicode::defaultUnicodeFont());
+        rtf = QString::fromLatin1(rtf::writeRtf(*html));
+    }
     if (rtf.isEmpty() || (pasteHandler_ && pasteHandler_(rtf)))
         return;
     // A null page while inserting keeps the layout from following every

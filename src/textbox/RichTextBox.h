@@ -20,6 +20,9 @@ class RichTextBox : public QTextEdit
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget *parent = nullptr);
+    // Takes its helpers that watch its events away first: the box's own
+    // teardown sends events, which they must not see once it is only a QWidget.
+    ~RichTextBox() override;
 
     // The whole plain text, one character per caret position: a paragraph
     // break is one '\n'. Unlike toPlainText(), code 160 stays 160.
