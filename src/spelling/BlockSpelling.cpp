@@ -18,6 +18,29 @@ constexpr QChar kBoundary = QChar(0x0001);
 BlockSpelling::BlockSpelling(const QTextDocument &document, const unicode::GlyphMap &map, SpellChecker &checker)
     : document_(document), checker_(checker), converter_(map)
 {
+    for (const unicode::GlyphMapEntry &entry : map.entries()) {
+        if (entry.preBase && !preBaseSigns_.contains(entry.glyphs))
+            preBaseSigns_ << entry.glyphs;
+    }
+}
+
+// How many glyphs of signs set before their consonant stand right before
+// `start`: the conversion places a syllable at its consonant, the word
+// begins with its signs.
+int BlockSpelling::signsBefore(const QString &glyphs, int start) const
+{
+    int from = start;
+    for (bool found = true; found;) {
+        found = false;
+        for (const QString &sign : preBaseSigns_) {
+            if (from >= sign.size() && QStringView(glyphs).sliced(from - sign.size(), sign.size()) == sign) {
+                from -= int(sign.size());
+                found = true;
+                break;
+            }
+        }
+    }
+    return start - from;
 }
 
 bool BlockSpelling::isGlyphRun(int formatIndex, const QTextBlock &block)
@@ -77,12 +100,20 @@ QList<CheckedWord> BlockSpelling::words(const QTextBlock &block)
     QString text;
     QList<int> places;
     convert(block, text, places);
+    const QString glyphs = block.text();
+    int previousEnd = 0;
     for (const WordSpan &span : wordSpans(text)) {
+        int start = places.at(span.from);
+        for (qsizetype i = span.from + 1; i < span.to; ++i)
+            start = qMin(start, places.at(i));
+        const int end = places.at(span.to);
+        start = qMax(previousEnd, start - signsBefore(glyphs, start));
+        previousEnd = end;
         if (!span.checkable)
             continue;
         CheckedWord word;
-        word.start = places.at(span.from);
-        word.length = places.at(span.to) - word.start;
+        word.start = start;
+        word.length = end - start;
         word.word = text.mid(span.from, span.to - span.from);
         word.correct = checker_.isCorrect(word.word);
         found.append(word);

@@ -43,10 +43,12 @@ public:
 private:
     bool isGlyphRun(int formatIndex, const QTextBlock &block);
     void convert(const QTextBlock &block, QString &text, QList<int> &places);
+    int signsBefore(const QString &glyphs, int start) const;
 
     const QTextDocument &document_;
     SpellChecker &checker_;
     unicode::GlyphToUnicode converter_;
+    QList<QString> preBaseSigns_; // glyphs of the signs set before their consonant
     qint64 fed_ = 0; // glyphs fed to the converter so far
     QHash<int, bool> glyphFormats_;
     QList<qint64> positions_;
