@@ -200,12 +200,17 @@ void SpellingMarks::slice()
     QElapsedTimer clock;
     clock.start();
     bool drawn = false;
+    bool viewLeft = false; // more of the view to check than one slice takes
     if (box_->isVisible()) {
         forVisibleBlocks(viewArea(), [&](const QTextBlock &block, const QPointF &) {
-            if (!knownMarks(block)) {
-                marksOf(block);
-                drawn = true;
+            if (knownMarks(block))
+                return;
+            if (clock.elapsed() >= kSliceMs) {
+                viewLeft = true;
+                return;
             }
+            marksOf(block);
+            drawn = true;
         });
     }
     if (drawn)
@@ -224,7 +229,7 @@ void SpellingMarks::slice()
         if (range.first >= range.second || !block.isValid())
             pending_.removeFirst();
     }
-    if (!pending_.isEmpty())
+    if (!pending_.isEmpty() || viewLeft)
         slices_->start();
 }
 
