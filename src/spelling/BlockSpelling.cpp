@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace spelling {
 
 namespace {
@@ -18,29 +20,6 @@ constexpr QChar kBoundary = QChar(0x0001);
 BlockSpelling::BlockSpelling(const QTextDocument &document, const unicode::GlyphMap &map, SpellChecker &checker)
     : document_(document), checker_(checker), converter_(map)
 {
-    for (const unicode::GlyphMapEntry &entry : map.entries()) {
-        if (entry.preBase && !preBaseSigns_.contains(entry.glyphs))
-            preBaseSigns_ << entry.glyphs;
-    }
-}
-
-// How many glyphs of signs set before their consonant stand right before
-// `start`: the conversion places a syllable at its consonant, the word
-// begins with its signs.
-int BlockSpelling::signsBefore(const QString &glyphs, int start) const
-{
-    int from = start;
-    for (bool found = true; found;) {
-        found = false;
-        for (const QString &sign : preBaseSigns_) {
-            if (from >= sign.size() && QStringView(glyphs).sliced(from - sign.size(), sign.size()) == sign) {
-                from -= int(sign.size());
-                found = true;
-                break;
-            }
-        }
-    }
-    return start - from;
 }
 
 bool BlockSpelling::isGlyphRun(int formatIndex, const QTextBlock &block)
@@ -61,10 +40,14 @@ void BlockSpelling::convert(const QTextBlock &block, QString &text, QList<int> &
 {
     const qint64 fedAtStart = fed_;
     fedPlaces_.clear();
+    placeKinds_.assign(size_t(std::max(0, block.length())), NoGlyph);
     // The characters the converter just wrote, placed through what was fed.
     auto take = [&] {
-        for (const qint64 fed : std::as_const(positions_))
-            places.append(fedPlaces_.at(int(fed - fedAtStart)));
+        for (const qint64 fed : std::as_const(positions_)) {
+            const int place = fedPlaces_.at(int(fed - fedAtStart));
+            places.append(place);
+            placeKinds_[size_t(place)] = Written;
+        }
     };
     auto boundary = [&](int place) {
         positions_.clear();
@@ -84,8 +67,11 @@ void BlockSpelling::convert(const QTextBlock &block, QString &text, QList<int> &
             boundary(place);
             continue;
         }
-        for (int i = 0; i < glyphs.size(); ++i)
+        for (int i = 0; i < glyphs.size(); ++i) {
             fedPlaces_.append(place + i);
+            if (placeKinds_[size_t(place + i)] == NoGlyph)
+                placeKinds_[size_t(place + i)] = GlyphOnly;
+        }
         positions_.clear();
         converter_.feed(glyphs, text, &positions_);
         fed_ += glyphs.size();
@@ -100,20 +86,18 @@ QList<CheckedWord> BlockSpelling::words(const QTextBlock &block)
     QString text;
     QList<int> places;
     convert(block, text, places);
-    const QString glyphs = block.text();
-    int previousEnd = 0;
     for (const WordSpan &span : wordSpans(text)) {
-        int start = places.at(span.from);
-        for (qsizetype i = span.from + 1; i < span.to; ++i)
-            start = qMin(start, places.at(i));
-        const int end = places.at(span.to);
-        start = qMax(previousEnd, start - signsBefore(glyphs, start));
-        previousEnd = end;
         if (!span.checkable)
             continue;
         CheckedWord word;
+        // A syllable's characters stand where its base consonant does: a
+        // sign drawn before the consonant gives no character of its own
+        // place, and the word begins at it. The word ends at what ends it.
+        int start = *std::min_element(places.begin() + span.from, places.begin() + span.to);
+        while (start > 0 && placeKinds_.at(start - 1) == GlyphOnly)
+            --start;
         word.start = start;
-        word.length = end - start;
+        word.length = places.at(span.to) - word.start;
         word.word = text.mid(span.from, span.to - span.from);
         word.correct = checker_.isCorrect(word.word);
         found.append(word);

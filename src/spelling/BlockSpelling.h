@@ -7,6 +7,8 @@
 
 #include "GlyphToUnicode.h"
 
+#include <vector>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,16 +45,18 @@ public:
 private:
     bool isGlyphRun(int formatIndex, const QTextBlock &block);
     void convert(const QTextBlock &block, QString &text, QList<int> &places);
-    int signsBefore(const QString &glyphs, int start) const;
 
     const QTextDocument &document_;
     SpellChecker &checker_;
     unicode::GlyphToUnicode converter_;
-    QList<QString> preBaseSigns_; // glyphs of the signs set before their consonant
     qint64 fed_ = 0; // glyphs fed to the converter so far
     QHash<int, bool> glyphFormats_;
     QList<qint64> positions_;
     QList<int> fedPlaces_;
+    // Of each place in the paragraph being converted: no glyph, a glyph that
+    // no character was written at (yet), or one a character was written at.
+    enum PlaceKind : char { NoGlyph, GlyphOnly, Written };
+    std::vector<PlaceKind> placeKinds_;
 };
 
 } // namespace spelling
