@@ -174,7 +174,10 @@ double probe(Form1 &form, bool checking, int limitMs, Waits &waits)
     int turn = 0;
     const char *phase = checking ? "checking on: " : "checking off: ";
     auto record = [&](const char *name, const std::function<void()> &post) {
-        waits[std::string(phase) + name].push_back(waitFor(post));
+        const double wait = waitFor(post);
+        waits[std::string(phase) + name].push_back(wait);
+        if (wait > 30) // the long ones, with when they came
+            std::printf("  %s%s waited %.1f ms, %.2f s after the load\n", phase, name, wait, elapsed.elapsed() / 1000.0);
     };
     while (checking ? !marks->isDone() : elapsed.elapsed() < limitMs) {
         switch (turn++ % 5) {
