@@ -2,7 +2,7 @@
 
 #include "Form1.h"
 #include "RichTextBox.h"
-#include "frmMain.h"
+#include "FrameContext.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -24,14 +24,14 @@ const StyleMark kStyles[] = {
 };
 } // namespace
 
-CaretStyleMarks::CaretStyleMarks(frmMain *frame) : QObject(frame), frame_(frame), pending_(new QTimer(this))
+CaretStyleMarks::CaretStyleMarks(FrameContext &frame) : QObject(frame.frameWindow()), frame_(frame), pending_(new QTimer(this))
 {
     pending_->setSingleShot(true);
     pending_->setInterval(0);
     connect(pending_, &QTimer::timeout, this, &CaretStyleMarks::refresh);
     for (const StyleMark &style : kStyles) {
-        for (QAction *action : {frame->menuItem(QLatin1String(style.menuItem)),
-                                frame->toolButton(QLatin1String(style.toolKey))}) {
+        for (QAction *action : {frame.menuItem(QLatin1String(style.menuItem)),
+                                frame.toolButton(QLatin1String(style.toolKey))}) {
             if (!action)
                 continue;
             action->setCheckable(true);
@@ -39,12 +39,12 @@ CaretStyleMarks::CaretStyleMarks(frmMain *frame) : QObject(frame), frame_(frame)
             connect(action, &QAction::triggered, this, &CaretStyleMarks::schedule);
         }
     }
-    connect(frame->workspace(), &QMdiArea::subWindowActivated, this, &CaretStyleMarks::follow);
+    connect(frame.workspace(), &QMdiArea::subWindowActivated, this, &CaretStyleMarks::follow);
 }
 
 void CaretStyleMarks::follow()
 {
-    Form1 *document = frame_->activeDocument();
+    Form1 *document = frame_.activeDocument();
     RichTextBox *box = document ? document->T1 : nullptr;
     if (box != box_) {
         for (const QMetaObject::Connection &c : std::as_const(boxConnections_))
@@ -72,15 +72,15 @@ void CaretStyleMarks::refresh()
 {
     // The active child may have changed without a signal reaching here yet
     // (a window closing); look again.
-    Form1 *document = frame_->activeDocument();
+    Form1 *document = frame_.activeDocument();
     if ((document ? document->T1 : nullptr) != box_) {
         follow();
         return;
     }
     for (const StyleMark &style : kStyles) {
         const bool on = box_ && (box_->*style.isSet)();
-        for (QAction *action : {frame_->menuItem(QLatin1String(style.menuItem)),
-                                frame_->toolButton(QLatin1String(style.toolKey))}) {
+        for (QAction *action : {frame_.menuItem(QLatin1String(style.menuItem)),
+                                frame_.toolButton(QLatin1String(style.toolKey))}) {
             if (action)
                 action->setChecked(on);
         }

@@ -9,20 +9,20 @@
 
 class QTimer;
 class RichTextBox;
-class frmMain;
+class FrameContext;
 
 class CaretStyleMarks : public QObject
 {
     Q_OBJECT
 public:
-    explicit CaretStyleMarks(frmMain *frame);
+    explicit CaretStyleMarks(FrameContext &frame);
 
 private:
     void follow();   // the box of the active document, if any
     void schedule(); // one refresh after the events at hand, however many
     void refresh();
 
-    frmMain *frame_;
+    FrameContext &frame_;
     QPointer<RichTextBox> box_;
     QList<QMetaObject::Connection> boxConnections_;
     QTimer *pending_;

@@ -6,8 +6,7 @@
 #include "RichTextBox.h"
 #include "SaveFileCommit.h"
 #include "UnicodeConvert.h"
-#include "frmMain.h"
-#include "StatusBar.h"
+#include "FrameContext.h"
 #include "Rtf.h"
 #include "ActiveGlyphMap.h"
 #include "DocumentUnicode.h"
@@ -19,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -77,7 +77,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-void exportAsUnicode(frmMain &frame)
+void exportAsUnicode(FrameContext &frame)
 {
     Form1 *document = frame.activeDocument();
     if (!document)
@@ -123,12 +123,12 @@ void exportAsUnicode(frmMain &frame)
         tell(document, said.join(QStringLiteral("\n\n")));
 }
 
-void importUnicode(frmMain &frame)
+void importUnicode(FrameContext &frame)
 {
-    const GlyphMap *map = mapOrAdvice(&frame);
+    const GlyphMap *map = mapOrAdvice(frame.frameWindow());
     if (!map)
         return;
-    const QString path = interaction().openFileName(&frame, QStringLiteral("Import Unicode"),
+    const QString path = interaction().openFileName(frame.frameWindow(), QStringLiteral("Import Unicode"),
                                                     QStringLiteral("Unicode Malayalam (*.txt *.rtf);;All Files (*)"));
     if (path.isEmpty())
         return;
@@ -144,7 +144,7 @@ void importUnicode(frmMain &frame)
         loaded = loadUnicodeFile(read, path, *map, defaultUnicodeFont(), &kept, &error);
     }
     if (!loaded) {
-        tell(&frame, QStringLiteral("%1: %2").arg(path, error), MsgIcon::Critical);
+        tell(frame.frameWindow(), QStringLiteral("%1: %2").arg(path, error), MsgIcon::Critical);
         return;
     }
     frame.runCommand(Command::NewDocument);
@@ -159,21 +159,21 @@ void importUnicode(frmMain &frame)
                            .arg(keptMalayalam(*read.document()).join(QLatin1Char('\n'))));
 }
 
-void chooseGlyphMap(frmMain &frame)
+void chooseGlyphMap(FrameContext &frame)
 {
-    const QString path = interaction().openFileName(&frame, QStringLiteral("Glyph Map"),
+    const QString path = interaction().openFileName(frame.frameWindow(), QStringLiteral("Glyph Map"),
                                                     QStringLiteral("Glyph Maps (*.map *.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
     QString error;
     // Checked before anything is asked: a map that cannot be used replaces nothing.
     if (!GlyphMap::readFile(path, &error)) {
-        tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
+        tell(frame.frameWindow(), QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
         return;
     }
     const QString installed = userGlyphMapPath();
     if (QFileInfo::exists(installed) && QFileInfo(path).canonicalFilePath() != QFileInfo(installed).canonicalFilePath()
-        && interaction().messageBox(&frame,
+        && interaction().messageBox(frame.frameWindow(),
                                     QStringLiteral("A glyph map is already installed (%1). Replace it? The one "
                                                    "installed now is kept as glyphs.map.bak.")
                                         .arg(QDir::toNativeSeparators(installed)),
@@ -181,7 +181,7 @@ void chooseGlyphMap(frmMain &frame)
                != MsgAnswer::Yes)
         return;
     if (!ActiveGlyphMap::instance().install(path, &error)) {
-        tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
+        tell(frame.frameWindow(), QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
         return;
     }
     const GlyphMap &map = *ActiveGlyphMap::instance().map();
@@ -191,21 +191,21 @@ void chooseGlyphMap(frmMain &frame)
         text += QStringLiteral("\n\nIt writes chillu as consonant and virama (%1), not as the chillu letters "
                                "U+0D7A to U+0D7F: its chillu will export in that older form.")
                     .arg(older.join(QStringLiteral(", ")));
-    tell(&frame, text);
+    tell(frame.frameWindow(), text);
 }
 
-void reportGlyphMapProblem(frmMain &frame)
+void reportGlyphMapProblem(FrameContext &frame)
 {
     // Said once, at start, over the status panel (whose text the menu-state
     // timer rewrites): a map that is there but cannot be read.
     const QString problem = ActiveGlyphMap::instance().problem();
     if (!problem.isEmpty())
-        frame.sbStatusBar->showMessage(QStringLiteral("The glyph map cannot be used: %1")
+        frame.frameWindow()->statusBar()->showMessage(QStringLiteral("The glyph map cannot be used: %1")
                                            .arg(problem.section(QLatin1Char('\n'), 0, 0)),
                                        30000);
 }
 
-void copyAsUnicode(frmMain &frame)
+void copyAsUnicode(FrameContext &frame)
 {
     Form1 *document = frame.activeDocument();
     if (!document || !document->T1->textCursor().hasSelection())

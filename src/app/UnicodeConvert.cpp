@@ -1,4 +1,5 @@
 #include "UnicodeConvert.h"
+#include "CheckedFileRead.h"
 
 #include "GlyphFont.h"
 #include "RichTextBox.h"
@@ -263,14 +264,9 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
 bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map, const QString &keptFont,
                      qint64 *kept, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+    QByteArray bytes;
+    if (const QString reason = readWholeFile(path, &bytes); !reason.isEmpty()) {
+        *error = reason;
         return false;
     }
     if (rtf::isRtf(bytes)) {

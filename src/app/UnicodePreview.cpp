@@ -3,7 +3,7 @@
 #include "Form1.h"
 #include "Interaction.h"
 #include "RichTextBox.h"
-#include "frmMain.h"
+#include "FrameContext.h"
 #include "Rtf.h"
 #include "ActiveGlyphMap.h"
 #include "DocumentUnicode.h"
@@ -44,8 +44,8 @@ void replaceDocument(QTextEdit *view, QTextDocument *converted)
 }
 } // namespace
 
-UnicodePreview::UnicodePreview(frmMain *frame)
-    : QDockWidget(QStringLiteral("Unicode Preview"), frame), frame_(frame), view_(new QTextEdit(this)),
+UnicodePreview::UnicodePreview(FrameContext &frame)
+    : QDockWidget(QStringLiteral("Unicode Preview"), frame.frameWindow()), frame_(frame), view_(new QTextEdit(this)),
       pause_(new QTimer(this))
 {
     setObjectName(QStringLiteral("unicodePreview"));
@@ -59,16 +59,16 @@ UnicodePreview::UnicodePreview(frmMain *frame)
     pause_->setSingleShot(true);
     pause_->setInterval(pauseMs);
     connect(pause_, &QTimer::timeout, this, &UnicodePreview::refreshNow);
-    connect(frame->workspace(), &QMdiArea::subWindowActivated, this,
-            [this] { follow(frame_->activeDocument()); });
+    connect(frame.workspace(), &QMdiArea::subWindowActivated, this,
+            [this] { follow(frame_.activeDocument()); });
     connect(&ActiveGlyphMap::instance(), &ActiveGlyphMap::changed, this, &UnicodePreview::refreshNow);
     // Closed by its own button: the menu's check mark goes with it.
-    QPointer<QAction> item = frame->menuItem(QStringLiteral("unipreview"));
+    QPointer<QAction> item = frame.menuItem(QStringLiteral("unipreview"));
     connect(toggleViewAction(), &QAction::toggled, this, [item](bool shown) {
         if (item)
             item->setChecked(shown);
     });
-    follow(frame->activeDocument());
+    follow(frame.activeDocument());
 }
 
 void UnicodePreview::follow(Form1 *document)
@@ -155,20 +155,20 @@ void UnicodePreview::followScroll()
     to->setValue(int(double(from->value()) / from->maximum() * to->maximum() + 0.5));
 }
 
-void toggleUnicodePreview(frmMain &frame)
+void toggleUnicodePreview(FrameContext &frame)
 {
     QAction *item = frame.menuItem(QStringLiteral("unipreview"));
-    auto *preview = frame.findChild<UnicodePreview *>();
+    auto *preview = frame.frameWindow()->findChild<UnicodePreview *>();
     const bool show = !preview || !preview->isVisible();
-    if (show && !ActiveGlyphMap::instance().map()) {
-        interaction().messageBox(&frame, noGlyphMapText(), programTitle(), MsgIcon::Information, MsgButtons::OK);
+    if (show && ActiveGlyphMap::instance().maps().empty()) {
+        interaction().messageBox(frame.frameWindow(), noGlyphMapText(), programTitle(), MsgIcon::Information, MsgButtons::OK);
         if (item)
             item->setChecked(false);
         return;
     }
     if (!preview) {
-        preview = new UnicodePreview(&frame);
-        frame.addDockWidget(Qt::RightDockWidgetArea, preview);
+        preview = new UnicodePreview(frame);
+        frame.frameWindow()->addDockWidget(Qt::RightDockWidgetArea, preview);
     }
     preview->setVisible(show);
     if (show)

@@ -12,13 +12,13 @@ class Form1;
 class QTextEdit;
 class QTimer;
 class RichTextBox;
-class frmMain;
+class FrameContext;
 
 class UnicodePreview : public QDockWidget
 {
     Q_OBJECT
 public:
-    explicit UnicodePreview(frmMain *frame);
+    explicit UnicodePreview(FrameContext &frame);
 
     QTextEdit *view() const { return view_; }
     // Converts again now rather than after the pause (tests, first showing).
@@ -28,7 +28,7 @@ private:
     void follow(Form1 *document);
     void followScroll();
 
-    frmMain *frame_;
+    FrameContext &frame_;
     QTextEdit *view_;
     QTimer *pause_;
     QPointer<RichTextBox> source_;
@@ -38,4 +38,4 @@ private:
 
 // The command: shows the preview (made on first use) or hides it, its check
 // mark on the menu item following; without a glyph map it says how to get one.
-void toggleUnicodePreview(frmMain &frame);
+void toggleUnicodePreview(FrameContext &frame);

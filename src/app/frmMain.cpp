@@ -51,7 +51,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     buildMenus();
     buildToolbar();
-    new CaretStyleMarks(this); // owned by the frame
+    new CaretStyleMarks(*this); // owned by the frame
 
     sbStatusBar = new StatusBar(this);
     sbStatusBar->setMinimumHeight(twipsToPixels(270));
@@ -69,7 +69,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer3->setInterval(2000);
     connect(Timer3, &QTimer::timeout, this, &frmMain::Timer3_Timer);
     if (usageCounterEnabled())
-        setCounterStep(usageCounterStep);
+        setCounterStep([](frmMain &frame) { usageCounterStep(*frame.Times); });
 
     // Restored, the frame's client area is 5400 x 4395 twips, centred.
     resize(twipsSize(5400, 4395));

@@ -3,6 +3,8 @@
 // holds the document windows.
 
 #include "Command.h"
+#include "FrameContext.h"
+#include "LoadError.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,13 +27,7 @@ class RichTextBox;
 class StatusBar;
 class WindowMenu;
 
-// Thrown by a step of the load sequence that cannot go on.
-struct LoadError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public FrameContext
 {
     Q_OBJECT
 public:
@@ -44,15 +40,12 @@ public:
     // The usage counter's step of the load sequence; it throws on failure.
     void setCounterStep(std::function<void(frmMain &)> step) { counterStep_ = std::move(step); }
 
-    // The action of a menu item by its name ("new", "bol"), or nullptr.
-    QAction *menuItem(const QString &name) const;
-    QAction *toolButton(const QString &key) const;
-
-    // The active child window when it is a document window, else nullptr.
-    Form1 *activeDocument() const;
-    QMdiArea *workspace() const { return mdiArea_; }
-
-    void runCommand(Command command, double value = 0);
+    QMainWindow *frameWindow() override { return this; }
+    QAction *menuItem(const QString &name) const override;
+    QAction *toolButton(const QString &key) const override;
+    Form1 *activeDocument() const override;
+    QMdiArea *workspace() const override { return mdiArea_; }
+    void runCommand(Command command, double value = 0) override;
     void tbToolBar_ButtonClick(const QString &key);
 
     QToolBar *tbToolBar = nullptr;
@@ -129,11 +122,16 @@ public:
     // Files a later start handed over: opened in new windows (after the
     // start-up files, if the frame is not shown yet); the frame comes to the front.
     void openHandedOverFiles(const QStringList &paths);
+    // The desktop's "New Document": a new document window, after the files
+    // (at once when the frame is shown, else once it is).
+    void requestNewDocumentWindow();
 private:
     void openStartupFiles();
+    void comeToFront();
     void openInNewWindows(const QStringList &paths);
     QStringList startupFiles_;
     bool startupFilesOpened_ = false;
+    bool newDocumentRequested_ = false;
 
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor

@@ -110,7 +110,7 @@ void Form1::load()
     Frame1->hide();
     T1->setFontName(glyphFontName());
     // The keys, with their tooltips; the panels must lie above them.
-    new OnScreenKeyboard(this); // owned by the window
+    new OnScreenKeyboard({this, Frame1, Command65, T1}); // owned by the window
     Frame2->raise();
     Frame1->raise();
 }

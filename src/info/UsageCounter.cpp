@@ -3,8 +3,8 @@
 #include "CounterLocation.h"
 #include "HelpPage.h"
 #include "Interaction.h"
+#include "LoadError.h"
 #include "RichTextBox.h"
-#include "frmMain.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -119,9 +119,9 @@ void countStart(RichTextBox &times, const QString &counterFile, const std::funct
         throw LoadError("the help page cannot be opened");
 }
 
-void usageCounterStep(frmMain &frame)
+void usageCounterStep(RichTextBox &times)
 {
-    countStart(*frame.Times, usageCounterFilePath(), [] { return showHelpPage(); });
+    countStart(times, usageCounterFilePath(), [] { return showHelpPage(); });
 }
 
 void setUsageCounterEnabled(bool enabled) { usageCounterOn = enabled; }

@@ -6,7 +6,6 @@
 #include <functional>
 
 class RichTextBox;
-class frmMain;
 
 // The numeric value of a count text: spaces, tabs and line feeds are ignored
 // wherever they stand, then a number (sign, digits, fraction, exponent) is
@@ -24,9 +23,9 @@ QString countText(double value);
 void countStart(RichTextBox &times, const QString &counterFile,
                 const std::function<bool()> &openHelpPage);
 
-// The frame's counter step: countStart on its `Times` with the program's own
-// counter file and help page.
-void usageCounterStep(frmMain &frame);
+// The frame's counter step: countStart on the frame's `Times` with the
+// program's own counter file and help page.
+void usageCounterStep(RichTextBox &times);
 
 // Frames made while this is on run the usage counter when they load; the
 // program's start-up turns it on, so tests never count on a shared file.

@@ -5,7 +5,6 @@
 #include "ScreenPlacement.h"
 #include "Twips.h"
 #include "Resources.h"
-#include "frmMain.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -24,8 +23,8 @@ QLabel *pictureBox(QWidget *parent, const char *name, QPoint twipsAt, const QStr
 }
 } // namespace
 
-frmSplash::frmSplash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmSplash::frmSplash(FrameOpener openFrame, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), openFrame_(std::move(openFrame))
 {
     ensureResources();
     setObjectName(QStringLiteral("frmSplash"));
@@ -53,14 +52,9 @@ frmSplash::frmSplash(QWidget *parent)
 void frmSplash::Timer1_Timer()
 {
     Timer1->stop();
-    if (mainFrame_)
+    if (frame_)
         return;
-    mainFrame_ = new frmMain;
-    if (prepare_)
-        prepare_(*mainFrame_);
-    // Out of the way as soon as the frame is up, so a question asked over
-    // the frame never stands beside the artwork.
-    connect(mainFrame_, &frmMain::frameShown, this, &QWidget::hide);
-    mainFrame_->loadAndShow();
+    if (openFrame_)
+        frame_ = openFrame_(*this);
     close();
 }

@@ -1,18 +1,22 @@
 #pragma once
-// The start-up window: the program's artwork for two seconds, then the main frame.
+// The start-up window: the program's artwork for two seconds, then the main
+// frame, which the program's start-up opens through the given opener.
 
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QTimer;
-class frmMain;
 
 class frmSplash : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget *parent = nullptr);
+    // Opens the frame when the artwork has been shown and returns it; the
+    // splash window hides once the frame is up.
+    using FrameOpener = std::function<QWidget *(frmSplash &splash)>;
+
+    explicit frmSplash(FrameOpener openFrame = {}, QWidget *parent = nullptr);
 
     QTimer *Timer1 = nullptr;
     QLabel *Picture1 = nullptr; // the maker's logo
@@ -22,14 +26,12 @@ public:
     QLabel *Label2 = nullptr;
 
     // The frame this window opened, once its timer has fired.
-    frmMain *mainFrame() const { return mainFrame_; }
-    // Lets the caller prepare the frame before its load sequence runs.
-    void setFramePreparer(std::function<void(frmMain &)> prepare) { prepare_ = std::move(prepare); }
+    QWidget *frame() const { return frame_; }
 
 public slots:
     void Timer1_Timer();
 
 private:
-    frmMain *mainFrame_ = nullptr;
-    std::function<void(frmMain &)> prepare_;
+    FrameOpener openFrame_;
+    QWidget *frame_ = nullptr;
 };

@@ -1,13 +1,11 @@
 #include "OnScreenKeyboard.h"
 
-#include "Form1.h"
 #include "GlyphFont.h"
 #include "KeyPress.h"
 #include "KeyTable.h"
 #include "RichTextBox.h"
 #include "Twips.h"
 
-#include <QFrame>
 #include <QPushButton>
 
 namespace {
@@ -17,25 +15,24 @@ constexpr int lastTooltipKey = 103;
 constexpr int advancedKey = 65;
 } // namespace
 
-OnScreenKeyboard::OnScreenKeyboard(Form1 *form) : QObject(form), form_(form)
+OnScreenKeyboard::OnScreenKeyboard(const KeyboardParts &parts) : QObject(parts.window), parts_(parts)
 {
     for (const KeySpec &key : keyTable()) {
         if (key.place != KeyPlace::SpaceBar)
             createKey(key);
-        if (QPushButton *button = form_->button(QLatin1String(key.name))) {
+        if (QPushButton *button = keyButton(QLatin1String(key.name))) {
             const KeySpec *row = &key;
             connect(button, &QPushButton::clicked, this, [this, row] { press(*row); });
         }
     }
-    connect(form_->Command65, &QPushButton::clicked, this,
-            [this] { toggleAdvancedPanel(form_->Command65, form_->Frame1, form_->T1); });
+    connect(parts_.advanced, &QPushButton::clicked, this,
+            [this] { toggleAdvancedPanel(parts_.advanced, parts_.panel, parts_.box); });
     applyTooltips();
 }
 
 void OnScreenKeyboard::createKey(const KeySpec &key)
 {
-    QWidget *parent = key.place == KeyPlace::Panel ? static_cast<QWidget *>(form_->Frame1)
-                                                   : static_cast<QWidget *>(form_);
+    QWidget *parent = key.place == KeyPlace::Panel ? parts_.panel : parts_.window;
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(key.name));
     button->setGeometry(twipsRect(keyLeftTwips(key), keyTopTwips(key), keySideTwips, keySideTwips));
@@ -50,7 +47,7 @@ void OnScreenKeyboard::applyTooltips()
             continue;
         const QString name = QStringLiteral("Command%1").arg(number);
         const KeySpec *key = findKey(name);
-        QPushButton *button = form_->button(name);
+        QPushButton *button = keyButton(name);
         if (key && button) {
             button->setToolTip(keyTooltip(*key, button->text()));
             button->setAccessibleName(keyAccessibleName(*key));
@@ -59,4 +56,9 @@ void OnScreenKeyboard::applyTooltips()
     }
 }
 
-void OnScreenKeyboard::press(const KeySpec &key) { pressKey(form_->T1, key.code, key.caret); }
+void OnScreenKeyboard::press(const KeySpec &key) { pressKey(parts_.box, key.code, key.caret); }
+
+QPushButton *OnScreenKeyboard::keyButton(const QString &name) const
+{
+    return parts_.window->findChild<QPushButton *>(name);
+}

@@ -6,19 +6,30 @@
 
 #include <QObject>
 
-class Form1;
+class QPushButton;
+class RichTextBox;
 struct KeySpec;
+
+// The parts of a document window the keyboard builds on and types into.
+struct KeyboardParts
+{
+    QWidget *window;        // holds the main keys
+    QWidget *panel;         // the Advanced panel, Frame1
+    QPushButton *advanced;  // the button that shows and hides it
+    RichTextBox *box;       // where the keys type, T1
+};
 
 class OnScreenKeyboard : public QObject
 {
     Q_OBJECT
 public:
-    explicit OnScreenKeyboard(Form1 *form);
+    explicit OnScreenKeyboard(const KeyboardParts &parts);
 
 private:
     void createKey(const KeySpec &key);
     void applyTooltips();
     void press(const KeySpec &key);
+    QPushButton *keyButton(const QString &name) const;
 
-    Form1 *form_;
+    KeyboardParts parts_;
 };

@@ -2,7 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTextDocument>
 #include <QVariant>
 
@@ -66,7 +66,7 @@ QList<std::pair<const char *, int>> pageSetupWords(const PageSetup &setup)
     return words;
 }
 
-void applyPageSetup(QPrinter &printer, const PageSetup &setup)
+void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup)
 {
     if (setup.isStated(PageValue::PaperWidth) && setup.isStated(PageValue::PaperHeight)) {
         const double width = double(setup.value(PageValue::PaperWidth)) / kTwipsPerPoint;
@@ -81,4 +81,22 @@ void applyPageSetup(QPrinter &printer, const PageSetup &setup)
     const auto [left, right] = marginsAlong(setup, PageValue::MarginLeft, PageValue::MarginRight, paper.width());
     const auto [top, bottom] = marginsAlong(setup, PageValue::MarginTop, PageValue::MarginBottom, paper.height());
     printer.setPageMargins(QMarginsF(left, top, right, bottom), QPageLayout::Point);
+}
+
+QPageLayout pageLayoutFor(const PageSetup &setup, const QPageSize &defaultPaper)
+{
+    QPageLayout layout(defaultPaper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+    if (setup.isStated(PageValue::PaperWidth) && setup.isStated(PageValue::PaperHeight)) {
+        const double width = double(setup.value(PageValue::PaperWidth)) / kTwipsPerPoint;
+        const double height = double(setup.value(PageValue::PaperHeight)) / kTwipsPerPoint;
+        const bool landscape = width > height;
+        const QSizeF upright = landscape ? QSizeF(height, width) : QSizeF(width, height);
+        layout.setPageSize(QPageSize(upright, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+        layout.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    const QSizeF paper = layout.fullRectPoints().size();
+    const auto [left, right] = marginsAlong(setup, PageValue::MarginLeft, PageValue::MarginRight, paper.width());
+    const auto [top, bottom] = marginsAlong(setup, PageValue::MarginTop, PageValue::MarginBottom, paper.height());
+    layout.setMargins(QMarginsF(left, top, right, bottom));
+    return layout;
 }

@@ -14,7 +14,9 @@
 #include <array>
 #include <utility>
 
-class QPrinter;
+class QPageLayout;
+class QPageSize;
+class QPagedPaintDevice;
 class QTextDocument;
 
 enum class PageValue { PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom };
@@ -41,7 +43,10 @@ void setPageSetup(QTextDocument &document, const PageSetup &setup);
 // The RTF control words for the stated values, in the order RTF lists them.
 QList<std::pair<const char *, int>> pageSetupWords(const PageSetup &setup);
 
-// Gives the printer the document's paper and margins before a print. Margins
+// Gives the printer (or PDF writer) the document's paper and margins before a print. Margins
 // that would leave less than an inch of text across or down give way to the
 // default ones.
-void applyPageSetup(QPrinter &printer, const PageSetup &setup);
+void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup);
+// The same page as a layout in points, on `defaultPaper` where the document
+// states no paper: for drawing a page without a printer.
+QPageLayout pageLayoutFor(const PageSetup &setup, const QPageSize &defaultPaper);

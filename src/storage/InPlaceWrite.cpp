@@ -2,7 +2,6 @@
 #include "WriteErrors.h"
 
 #include "InPlaceJournal.h"
-#include "InPlaceTestPause.h"
 
 #include <QFile>
 
@@ -22,9 +21,7 @@ QString writeInPlace(const QString &path, const std::function<bool(QIODevice &)>
     InPlaceJournal journal(path);
     if (const QString kept = journal.begin(old); !kept.isEmpty())
         return QStringLiteral("its content could not be kept safe while it is written over: %1").arg(kept);
-    const std::unique_ptr<InPlaceTestPause> pause = InPlaceTestPause::fromEnvironment(file);
-    QIODevice &target = pause ? static_cast<QIODevice &>(*pause) : file;
-    if (write(target) && file.flush() && file.resize(file.pos()) && syncToDisk(file)) {
+    if (write(file) && file.flush() && file.resize(file.pos()) && syncToDisk(file)) {
         journal.finish();
         return QString();
     }

@@ -1,4 +1,5 @@
 #include "GlyphMap.h"
+#include "CheckedFileRead.h"
 
 #include "MalayalamText.h"
 #include "Normalisation.h"
@@ -46,16 +47,10 @@ bool isPreBaseSign(const QString &unicode)
 
 std::optional<GlyphMap> GlyphMap::readFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (const QString reason = readWholeFile(path, &bytes); !reason.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, reason);
         return std::nullopt;
     }
     return fromBytes(bytes, path, error);

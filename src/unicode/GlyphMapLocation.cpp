@@ -1,4 +1,5 @@
 #include "GlyphMapLocation.h"
+#include "CheckedFileRead.h"
 
 #include "SaveFileCommit.h"
 
@@ -65,12 +66,11 @@ QString noGlyphMapText()
 
 std::optional<GlyphMap> installUserGlyphMap(const QString &source, QString *error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(source, in.errorString());
+    QByteArray bytes;
+    if (const QString reason = readWholeFile(source, &bytes); !reason.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(source, reason);
         return std::nullopt;
     }
-    const QByteArray bytes = in.readAll();
     auto map = GlyphMap::fromBytes(bytes, source, error);
     if (!map)
         return std::nullopt;

@@ -1,8 +1,8 @@
 // Start-up: the splash window, then the main frame.
 #include "ScriptedInteraction.h"
 #include "Twips.h"
+#include "MainFrameOpener.h"
 #include "frmMain.h"
-#include "frmSplash.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -20,7 +20,7 @@ private slots:
 
 void StartUpTest::splashWindowLooks()
 {
-    auto *splash = new frmSplash;
+    auto *splash = new frmSplash(mainFrameOpener());
     QCOMPARE(splash->size(), twipsSize(7380, 4245));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash->palette().color(QPalette::Window), QColor(Qt::black));
@@ -35,7 +35,7 @@ void StartUpTest::splashWindowLooks()
 void StartUpTest::splashOpensFrameAfterTwoSeconds()
 {
     ScriptedInteraction scripted;
-    QPointer<frmSplash> splash = new frmSplash;
+    QPointer<frmSplash> splash = new frmSplash(mainFrameOpener());
     splash->show();
     QElapsedTimer clock;
     clock.start();
@@ -57,11 +57,10 @@ void StartUpTest::splashOpensFrameAfterTwoSeconds()
 void StartUpTest::timerActsOnce()
 {
     ScriptedInteraction scripted;
-    auto *splash = new frmSplash;
     int loads = 0;
-    splash->setFramePreparer([&](frmMain &) { ++loads; });
+    auto *splash = new frmSplash(mainFrameOpener([&](frmMain &) { ++loads; }));
     splash->Timer1_Timer();
-    QPointer<frmMain> frame = splash->mainFrame();
+    QPointer<frmMain> frame = mainFrameOf(*splash);
     QVERIFY(frame);
     splash->Timer1_Timer();
     QCOMPARE(loads, 1);
@@ -73,13 +72,12 @@ void StartUpTest::timerActsOnce()
 void StartUpTest::failedLoadNeverShowsFrame()
 {
     ScriptedInteraction scripted;
-    auto *splash = new frmSplash;
-    splash->setFramePreparer([](frmMain &frame) {
+    auto *splash = new frmSplash(mainFrameOpener([](frmMain &frame) {
         frame.setCounterStep([](frmMain &) { throw LoadError("no usage counter file"); });
-    });
+    }));
     splash->show();
     splash->Timer1_Timer();
-    QPointer<frmMain> frame = splash->mainFrame();
+    QPointer<frmMain> frame = mainFrameOf(*splash);
     QVERIFY(frame);
     QVERIFY(!frame->isVisible());
     QCOMPARE(scripted.endedWith, QList<int>({1}));

@@ -34,7 +34,9 @@ journals() { ls "$XDG_DATA_HOME"/Tulivo/recovery/inplace-*.journal 2>/dev/null |
 head_changed() { ! cmp -s -n 40 "$docs/out/letter.rtf" "$docs/old.rtf"; }
 paused() { [ "$(journals)" -ge 1 ] && head_changed; }
 
-TULIVO_TEST_PAUSE_IN_PLACE_WRITE_AFTER_BYTES=40 "$APP_BIN" --convert-to rtf --outdir "$docs/out" \
+[ -f "${TULIVO_TEST_PAUSE_LIBRARY:-}" ] || fail "the write pause library is not built (TULIVO_TEST_PAUSE_LIBRARY)"
+LD_PRELOAD=$TULIVO_TEST_PAUSE_LIBRARY TULIVO_TEST_PAUSE_WRITE_PATH="$docs/out/letter.rtf" \
+  TULIVO_TEST_PAUSE_WRITE_AFTER_BYTES=40 "$APP_BIN" --convert-to rtf --outdir "$docs/out" \
   "$docs/in/letter.TLO" >>"$APP_DIR/out.log" 2>&1 &
 writer=$!
 wait_until 30 paused || { kill -9 "$writer" 2>/dev/null; fail "the write did not reach its pause"; }

@@ -1,6 +1,7 @@
-// The reader's table and list steps: members of the Reader in RtfReader.cpp,
-// which includes this file where they belong; kept apart so the reader's
-// own file stays about text and formats.
+// Table rows and cells.
+#include "RtfReaderState.h"
+
+namespace rtf::reading {
 
 // ---- Tables --------------------------------------------------------------
 
@@ -116,27 +117,4 @@ void Reader::endRowAt(bool nested)
     endRow(depth);
 }
 
-// The number text read just before the \pn group of its paragraph goes:
-// its text and the edits that show it, keeping the formats it defined.
-void Reader::takeBackNumberText()
-{
-    NumberText &number = numberText_;
-    if (!number.closed || number.batch != handedOver_ || runText_.size() != number.textEnd || !runEmpty()
-        || number.firstEdit > batch_.edits.size()) {
-        number = NumberText();
-        return;
-    }
-    const auto shows = [](const Edit &edit) {
-        return edit.kind == Edit::Text || edit.kind == Edit::Hidden || edit.kind == Edit::Picture;
-    };
-    for (size_t i = number.firstEdit; i < batch_.edits.size(); ++i) {
-        const Edit &edit = batch_.edits[i];
-        if ((edit.kind == Edit::Text || edit.kind == Edit::Hidden) && edit.from < number.textStart)
-            return; // not the number's own: something else came between
-    }
-    batch_.edits.erase(std::remove_if(batch_.edits.begin() + qsizetype(number.firstEdit), batch_.edits.end(), shows),
-                       batch_.edits.end());
-    runText_.resize(number.textStart);
-    runStart_ = number.textStart;
-    number = NumberText();
-}
+} // namespace rtf::reading
