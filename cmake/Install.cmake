@@ -39,6 +39,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Malayalam written as Unicode by other programs needs a font of its own.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-smc-manjari")
+# Malayalam written as Unicode by other programs needs a font of its own;
+# spell checking needs the Malayalam dictionary.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-smc-manjari, hunspell-ml")
 include(CPack)

@@ -19,6 +19,7 @@ const QList<CommandLineOption> programOptions = {
     {"--unicode-font", 1, "NAME", "the font of that Unicode text in rtf and pdf (default: Manjari)"},
     {"--from-unicode", 0, nullptr, "read Unicode Malayalam text or RTF and write glyph codes"},
     {"--glyph-map", 1, "FILE", "the glyph map to convert with (default: the user's glyphs.map)"},
+    {"--check-spelling", 0, nullptr, "print each misspelt Malayalam word of each FILE (see Spelling)"},
     {"--thumbnail", 3, "INPUT OUTPUT SIZE", "write a PNG preview of INPUT's first page (see Thumbnails)"},
     {"--help", 0, nullptr, "show this help and end"},
     {"--version", 0, nullptr, "show the name and version and end"},
@@ -102,7 +103,8 @@ bool hasOption(const QStringList &arguments, const char *name)
 QString usageLines()
 {
     return usageOf(QStringLiteral("tulivo [--new-document] [FILE...]\n") + conversionUsageLines()
-                   + QStringLiteral("tulivo --thumbnail INPUT OUTPUT SIZE\n"
+                   + QStringLiteral("tulivo --check-spelling [--glyph-map FILE] FILE...\n"
+                                    "tulivo --thumbnail INPUT OUTPUT SIZE\n"
                                     "tulivo --help | --version\n"));
 }
 
@@ -153,6 +155,14 @@ QString helpText()
                            "\n"
                            "Conversion:\n");
     text += indented(conversionHelpText());
+    text += QStringLiteral("\nSpelling:\n");
+    text += indented(QStringLiteral(
+        "--check-spelling checks the glyph-font text of each FILE, converted through\n"
+        "the glyph map, against the system's Malayalam hunspell dictionary (ml_IN,\n"
+        "package hunspell-ml) and the user's own words, and prints one line per\n"
+        "misspelt word: FILE:PARAGRAPH:COLUMN: WORD (from 1, the column in glyph\n"
+        "codes, the word in Unicode). It exits 0 when nothing is misspelt, 1 when\n"
+        "something is and 2 on an error.\n"));
     text += QStringLiteral("\nThumbnails:\n");
     text += indented(thumbnailHelpText());
     text += QStringLiteral("\nExit status:\n"

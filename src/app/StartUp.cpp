@@ -7,6 +7,7 @@
 #include "Resources.h"
 #include "SingleInstance.h"
 #include "MainFrameOpener.h"
+#include "SpellingCheckCommand.h"
 #include "ThumbnailCommand.h"
 #include "frmMain.h"
 
@@ -92,14 +93,16 @@ int runTulivo(int argc, char *argv[])
         QGuiApplication app(qtArgc, argv);
         return runThumbnailCommand(QGuiApplication::arguments().mid(1));
     }
-    if (isConvertInvocation(arguments)) {
+    const bool checkSpelling = isSpellingCheckInvocation(arguments);
+    if (checkSpelling || isConvertInvocation(arguments)) {
         // No display is needed for converting.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousMessages);
         QApplication app(qtArgc, argv);
         QApplication::setApplicationName(QStringLiteral("Tulivo")); // its data folder is the program's
-        return runConvertCommand(QApplication::arguments().mid(1) + afterOptions);
+        const QStringList given = QApplication::arguments().mid(1) + afterOptions;
+        return checkSpelling ? runSpellingCheck(given) : runConvertCommand(given);
     }
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulivo"));

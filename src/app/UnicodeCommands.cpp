@@ -194,13 +194,13 @@ void chooseGlyphMap(FrameContext &frame)
     tell(frame.frameWindow(), text);
 }
 
-void reportGlyphMapProblem(FrameContext &frame)
+void reportGlyphMapProblem(QStatusBar &bar)
 {
     // Said once, at start, over the status panel (whose text the menu-state
     // timer rewrites): a map that is there but cannot be read.
     const QString problem = ActiveGlyphMap::instance().problem();
     if (!problem.isEmpty())
-        frame.frameWindow()->statusBar()->showMessage(QStringLiteral("The glyph map cannot be used: %1")
+        bar.showMessage(QStringLiteral("The glyph map cannot be used: %1")
                                            .arg(problem.section(QLatin1Char('\n'), 0, 0)),
                                        30000);
 }

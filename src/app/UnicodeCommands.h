@@ -4,6 +4,7 @@
 // the first two only say how to get one.
 
 class FrameContext;
+class QStatusBar;
 
 void exportAsUnicode(FrameContext &frame);
 void importUnicode(FrameContext &frame);
@@ -12,4 +13,4 @@ void chooseGlyphMap(FrameContext &frame);
 // text and as HTML in the Unicode font.
 void copyAsUnicode(FrameContext &frame);
 // At start: a glyph map that is there but cannot be read, in the status bar.
-void reportGlyphMapProblem(FrameContext &frame);
+void reportGlyphMapProblem(QStatusBar &bar);

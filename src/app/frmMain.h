@@ -18,9 +18,11 @@ class Form1;
 class Form2;
 class HelpPageBox;
 class QComboBox;
+class ReplaceDialog;
 class QMdiArea;
 class QTimer;
 class QToolBar;
+class RecentFilesMenu;
 class RecoveryScheduler;
 class QSessionManager;
 class RichTextBox;
@@ -32,6 +34,8 @@ class frmMain : public QMainWindow, public FrameContext
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
+    // Edit > Replace's dialog once it was opened, else nullptr.
+    ReplaceDialog *replaceDialog() const;
     ~frmMain() override;
 
     // Runs the load sequence, then shows the frame maximized. When a step
@@ -106,6 +110,18 @@ private:
     WindowMenu *windowMenu_ = nullptr;
     QList<QAction *> documentCommands_; // enabled only while a child is active
 
+    // -- undo, select all, replace, zoom, keys at the caret, the document's
+    //    status panels and dropped files (EditCommands.cpp) --
+    void setUpEditCommands(); // in the constructor, after the menus
+    void undo();
+    void redo();
+    void selectAll();
+    void showReplace();
+    void zoom(int direction); // +1 in, -1 out, 0 actual size
+    void toggleKeysAtCaret();
+    void refreshEditItems(); // at every tick of Timer1
+    QPointer<ReplaceDialog> replaceDialog_;
+
     // -- usage counter, count window and help page (InfoCommands.cpp) --
     void showCountWindow();
     void openHelpPage();
@@ -132,6 +148,12 @@ private:
     QStringList startupFiles_;
     bool startupFilesOpened_ = false;
     bool newDocumentRequested_ = false;
+
+    // -- page set-up, preview and recent files (FileCommands.cpp) --
+    void setUpFileCommands(); // in the constructor, after the menus
+    void followDocumentFile(Form1 *document);
+    void openRecentFile(int number);
+    RecentFilesMenu *recentFiles_ = nullptr;
 
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor

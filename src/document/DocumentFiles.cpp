@@ -2,10 +2,15 @@
 
 #include "BusyCursor.h"
 #include "CommonDialog.h"
+#include "FileHistory.h"
 #include "Form1.h"
 #include "Interaction.h"
 #include "OpenUndo.h"
 #include "RichTextBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
 
 
 namespace {
@@ -26,15 +31,38 @@ void reportFileError(Form1 *document, const QString &error)
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
+// Another file already there is replaced only when the user says so; the
+// window's own file is saved over without a question, so Save stays one Enter.
+bool mayWriteTo(Form1 *document, const QString &path)
+{
+    if (!QFileInfo::exists(path) || fileHistory::sameFile(path, document->filePath()))
+        return true;
+    const QString text = QStringLiteral("%1 already exists. Do you want to replace it?")
+                             .arg(QDir::toNativeSeparators(path));
+    return interaction().messageBox(document, text, QStringLiteral("Tulivo: Save Document"), MsgIcon::Exclamation,
+                                    MsgButtons::YesNo)
+           == MsgAnswer::Yes;
+}
+
 // The save dialog on `dialog`, then the save; the same for the Save command
-// and the save prompt.
+// and the save prompt. The dialog offers the window's own file, or starts in
+// the folder last used; a No to replacing another file goes back to it.
 SaveOutcome saveThrough(Form1 *document, CommonDialog *dialog)
 {
-    prepareFileDialog(dialog, QStringLiteral("Tulivo: Save Document "));
-    dialog->ShowSave();
-    const QString path = dialog->FileName;
-    if (path.isEmpty())
-        return SaveOutcome::Cancelled;
+    QString path;
+    for (;;) {
+        prepareFileDialog(dialog, QStringLiteral("Tulivo: Save Document "));
+        const QString own = document->filePath();
+        dialog->InitDir = own.isEmpty() ? fileHistory::lastFolder() : QFileInfo(own).absolutePath();
+        dialog->FileName = own.isEmpty() ? QString() : QFileInfo(own).fileName();
+        dialog->ShowSave();
+        path = dialog->FileName;
+        if (path.isEmpty())
+            return SaveOutcome::Cancelled;
+        fileHistory::setLastFolderOf(path);
+        if (mayWriteTo(document, path))
+            break;
+    }
     QString error;
     bool saved = false;
     {
@@ -57,10 +85,13 @@ void openDocument(Form1 *document)
         return;
     CommonDialog *dialog = document->cd1;
     prepareFileDialog(dialog, QStringLiteral("Tulivo Open"));
+    dialog->InitDir = fileHistory::lastFolder();
+    dialog->FileName.clear();
     dialog->ShowOpen();
     const QString path = dialog->FileName;
     if (path.isEmpty())
         return;
+    fileHistory::setLastFolderOf(path);
     OpenUndo::attach(*document->T1); // what the window held comes back with Undo
     openDocumentFile(document, path);
 }
@@ -110,6 +141,24 @@ void printDocument(Form1 *document, CommonDialog *dialog)
         document->T1->SelPrint(dialog->hDC());
     } catch (...) {
     }
+}
+
+void previewDocument(Form1 *document)
+{
+    if (!document)
+        return;
+    // The pages are drawn as Print draws them; printing from the preview is
+    // the Print command itself, with its dialog.
+    QPrinter printer(QPrinter::HighResolution);
+    RichTextBox *box = document->T1;
+    const bool print = interaction().printPreview(document, printer, [box](QPrinter *target) {
+        try {
+            box->SelPrint(target);
+        } catch (...) {
+        }
+    });
+    if (print)
+        printDocument(document, document->cd1);
 }
 
 bool confirmClose(Form1 *document)

@@ -13,5 +13,8 @@ bool openDocumentFile(Form1 *document, const QString &path);
 void saveDocument(Form1 *document);
 // Prints through `dialog`: the menu passes the document's own, the toolbar the frame's.
 void printDocument(Form1 *document, CommonDialog *dialog);
+// Shows the pages as Print would print them, and prints from there through
+// the document's own dialog when the user asks.
+void previewDocument(Form1 *document);
 // Asks whether to save before the window closes; true when it may close.
 bool confirmClose(Form1 *document);

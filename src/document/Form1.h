@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class RichTextBox;
 
 class Form1 : public QWidget
@@ -32,8 +33,18 @@ public:
     QPushButton *Command65 = nullptr;  // Advanced / Close
     CommonDialog *cd1 = nullptr;
 
+    // The widget the controls lie on, at their places in the layout. It is
+    // scrolled when the window is smaller than the layout, and is the
+    // whole window otherwise.
+    QWidget *layoutPage() const { return page_; }
+    QScrollArea *layoutScroller() const { return scroller_; }
+
     // A control by its object name ("Command9"), or nullptr.
     QPushButton *button(const QString &name) const;
+
+    // The file this window was last opened from or saved to; empty for a
+    // document that has none yet.
+    QString filePath() const { return filePath_; }
 
     // Client area when the window is not maximized.
     static QSize restoredClientSize();
@@ -47,11 +58,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildLayoutPage();
     void buildFindPanel();
     void load();
+    void placeTextBox();
 
     QRect textBoxLayout_; // T1's place and least size
+    QString filePath_;
+    QScrollArea *scroller_ = nullptr;
+    QWidget *page_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Interaction.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QStringList>
 #include <QWidget>
@@ -37,14 +38,17 @@ void CommonDialog::cancelled()
 
 void CommonDialog::ShowOpen()
 {
-    FileName = interaction().openFileName(owner_, DialogTitle, qtNameFilter());
+    FileName = interaction().openFileName(owner_, DialogTitle, qtNameFilter(), InitDir);
     if (FileName.isEmpty())
         cancelled();
 }
 
 void CommonDialog::ShowSave()
 {
-    FileName = interaction().saveFileName(owner_, DialogTitle, qtNameFilter());
+    const QString offered = FileName.isEmpty() ? InitDir
+                            : InitDir.isEmpty() ? FileName
+                                                : QDir(InitDir).filePath(FileName);
+    FileName = interaction().saveFileName(owner_, DialogTitle, qtNameFilter(), offered);
     if (FileName.isEmpty())
         cancelled();
 }

@@ -32,7 +32,10 @@ public:
     QString DialogTitle;
     bool CancelError = false;
     int Flags = 0;       // 1 preselects printing the selection
-    QString FileName;    // result of ShowOpen / ShowSave; empty after a cancel
+    QString InitDir;     // the folder the open and save dialogs start in
+    // Set before ShowSave: the name offered (a name in InitDir, or a full
+    // path). The result of ShowOpen / ShowSave; empty after a cancel.
+    QString FileName;
     QColor Color = QColor(0, 0, 0); // kept between uses; black until one is chosen
 
     void ShowOpen();

@@ -1,11 +1,15 @@
 #include "QtInteraction.h"
 
+#include "PageSetupDialog.h"
+#include "PrintPreview.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -81,16 +85,19 @@ std::optional<QString> QtInteraction::inputBox(QWidget *parent, const QString &p
     return text;
 }
 
-QString QtInteraction::openFileName(QWidget *parent, const QString &title, const QString &nameFilter)
+QString QtInteraction::openFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                                    const QString &startAt)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), nameFilter);
+    return QFileDialog::getOpenFileName(parent, title, startAt, nameFilter);
 }
 
-QString QtInteraction::saveFileName(QWidget *parent, const QString &title, const QString &nameFilter)
+QString QtInteraction::saveFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                                    const QString &startAt)
 {
-    // The program replaces an existing file without asking and uses the
-    // typed name exactly as given.
-    QFileDialog dialog(parent, title, QString(), nameFilter);
+    // The program asks itself before it replaces another file, and uses the
+    // typed name exactly as given. A file's path in `startAt` is offered
+    // selected, so Enter takes it.
+    QFileDialog dialog(parent, title, startAt, nameFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -113,6 +120,21 @@ bool QtInteraction::printDialog(QWidget *parent, QPrinter &printer, const QStrin
         printer.setPrintRange(QPrinter::Selection);
     }
     dialog.setOptions(options);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtInteraction::pageSetupDialog(QWidget *parent, QPageLayout &page)
+{
+    PageSetupDialog dialog(page, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    page = dialog.pageLayout();
+    return true;
+}
+
+bool QtInteraction::printPreview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint)
+{
+    PrintPreview dialog(printer, paint, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -9,8 +9,12 @@ public:
                          MsgIcon icon, MsgButtons buttons) override;
     std::optional<QString> inputBox(QWidget *parent, const QString &prompt,
                                     const QString &title, const QString &initial) override;
-    QString openFileName(QWidget *parent, const QString &title, const QString &nameFilter) override;
-    QString saveFileName(QWidget *parent, const QString &title, const QString &nameFilter) override;
+    QString openFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                         const QString &startAt = QString()) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                         const QString &startAt = QString()) override;
+    bool pageSetupDialog(QWidget *parent, QPageLayout &page) override;
+    bool printPreview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override;
     bool printDialog(QWidget *parent, QPrinter &printer, const QString &title,
                      bool selectionPreselected) override;
     std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;

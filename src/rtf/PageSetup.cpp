@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QVariant>
 
+#include <cmath>
+
 namespace {
 const char *const kProperty = "tulivoPageSetup";
 constexpr int kTwipsPerPoint = 20;
@@ -36,7 +38,7 @@ bool PageSetup::statesAny() const
     for (int v : twips)
         if (v >= 0)
             return true;
-    return false;
+    return landscape;
 }
 
 void PageSetup::set(PageValue which, int value)
@@ -63,6 +65,8 @@ QList<std::pair<const char *, int>> pageSetupWords(const PageSetup &setup)
     for (size_t i = 0; i < setup.twips.size(); ++i)
         if (setup.twips[i] >= 0)
             words.append({kWords[i], setup.twips[i]});
+    if (setup.landscape)
+        words.append({"landscape", -1});
     return words;
 }
 
@@ -71,11 +75,14 @@ void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup)
     if (setup.isStated(PageValue::PaperWidth) && setup.isStated(PageValue::PaperHeight)) {
         const double width = double(setup.value(PageValue::PaperWidth)) / kTwipsPerPoint;
         const double height = double(setup.value(PageValue::PaperHeight)) / kTwipsPerPoint;
-        // A page size is named upright; a wider than high one is turned.
-        const bool landscape = width > height;
-        const QSizeF upright = landscape ? QSizeF(height, width) : QSizeF(width, height);
+        // A page size is named upright; a wider than high one is turned,
+        // and so is one the document says lies on its side.
+        const bool landscape = width > height || setup.landscape;
+        const QSizeF upright(qMin(width, height), qMax(width, height));
         printer.setPageSize(QPageSize(upright, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
         printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    } else if (setup.landscape) {
+        printer.setPageOrientation(QPageLayout::Landscape);
     }
     const QSizeF paper = printer.pageLayout().fullRectPoints().size();
     const auto [left, right] = marginsAlong(setup, PageValue::MarginLeft, PageValue::MarginRight, paper.width());
@@ -83,20 +90,42 @@ void applyPageSetup(QPagedPaintDevice &printer, const PageSetup &setup)
     printer.setPageMargins(QMarginsF(left, top, right, bottom), QPageLayout::Point);
 }
 
-QPageLayout pageLayoutFor(const PageSetup &setup, const QPageSize &defaultPaper)
+QPageLayout printedPageLayout(const PageSetup &setup, const QPageSize &paper)
 {
-    QPageLayout layout(defaultPaper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+    QPageSize size = paper;
+    bool landscape = setup.landscape;
     if (setup.isStated(PageValue::PaperWidth) && setup.isStated(PageValue::PaperHeight)) {
         const double width = double(setup.value(PageValue::PaperWidth)) / kTwipsPerPoint;
         const double height = double(setup.value(PageValue::PaperHeight)) / kTwipsPerPoint;
-        const bool landscape = width > height;
-        const QSizeF upright = landscape ? QSizeF(height, width) : QSizeF(width, height);
-        layout.setPageSize(QPageSize(upright, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
-        layout.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        landscape = landscape || width > height;
+        size = QPageSize(QSizeF(qMin(width, height), qMax(width, height)), QPageSize::Point, QString(),
+                         QPageSize::FuzzyMatch);
     }
-    const QSizeF paper = layout.fullRectPoints().size();
-    const auto [left, right] = marginsAlong(setup, PageValue::MarginLeft, PageValue::MarginRight, paper.width());
-    const auto [top, bottom] = marginsAlong(setup, PageValue::MarginTop, PageValue::MarginBottom, paper.height());
+    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Point);
+    const QSizeF full = layout.fullRect(QPageLayout::Point).size();
+    const auto [left, right] = marginsAlong(setup, PageValue::MarginLeft, PageValue::MarginRight, full.width());
+    const auto [top, bottom] = marginsAlong(setup, PageValue::MarginTop, PageValue::MarginBottom, full.height());
     layout.setMargins(QMarginsF(left, top, right, bottom));
+    layout.setUnits(QPageLayout::Millimeter);
     return layout;
+}
+
+PageSetup pageSetupFromLayout(const QPageLayout &layout)
+{
+    // The paper as it lies, as Word and LibreOffice write it: a landscape
+    // page is wider than high and says \landscape as well.
+    // Millimetres: Qt gives the paper in whole points only.
+    const QSizeF full = layout.fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    const auto twips = [](double mm) { return int(std::lround(mm * 1440 / 25.4)); };
+    PageSetup setup;
+    setup.set(PageValue::PaperWidth, twips(full.width()));
+    setup.set(PageValue::PaperHeight, twips(full.height()));
+    setup.set(PageValue::MarginLeft, twips(margins.left()));
+    setup.set(PageValue::MarginRight, twips(margins.right()));
+    setup.set(PageValue::MarginTop, twips(margins.top()));
+    setup.set(PageValue::MarginBottom, twips(margins.bottom()));
+    setup.landscape = layout.orientation() == QPageLayout::Landscape;
+    return setup;
 }

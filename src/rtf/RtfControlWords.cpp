@@ -201,6 +201,7 @@ constexpr ControlWord kWords[] = {
     {"margr", Kind::Value, Action::PageSetup, 3},
     {"margt", Kind::Value, Action::PageSetup, 4},
     {"margb", Kind::Value, Action::PageSetup, 5},
+    {"landscape", Kind::Flag, Action::Landscape},
     {"mac", Kind::Flag, Action::MacCharset},
     {"pc", Kind::Flag, Action::PcCharset},
     {"pca", Kind::Flag, Action::PcaCharset},

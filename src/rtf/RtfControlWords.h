@@ -69,6 +69,7 @@ enum class Action {
     PcCharset,
     PcaCharset,
     PageSetup,   // ControlWord::character: the PageValue
+    Landscape,   // \landscape: the paper lies on its side
     FontCharset,
     FontCodepage,
     Red,

@@ -107,6 +107,7 @@ void Reader::textControl(const ControlWord &word, const Token &token)
                                                                           : 850);
         break;
     case Action::PageSetup: page_.set(PageValue(word.character), p); break;
+    case Action::Landscape: page_.landscape = true; break;
     default: break;
     }
 }

@@ -625,8 +625,12 @@ void write(Output &out, const QTextDocument &document, int from, int to)
     };
     rawIfAny(lists.header());
     if (from == 0 && to < 0) // the page belongs to the whole document
-        for (const auto &[name, value] : pageSetupWords(pageSetupOf(document)))
-            out.word(name, value);
+        for (const auto &[name, value] : pageSetupWords(pageSetupOf(document))) {
+            if (value < 0)
+                out.word(name);
+            else
+                out.word(name, value);
+        }
     rawIfAny(pageParts);
 
     // Every paragraph ends with one \par, the last as well: the reader takes

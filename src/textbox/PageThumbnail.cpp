@@ -16,7 +16,7 @@ QImage firstPageTop(const QTextDocument &document, int size)
 {
     if (size < 1)
         return QImage();
-    const QPageLayout layout = pageLayoutFor(pageSetupOf(document), QPageSize(QPageSize::A4));
+    const QPageLayout layout = printedPageLayout(pageSetupOf(document), QPageSize(QPageSize::A4));
     const QRectF paper = layout.fullRectPoints();
     const QRectF body = layout.paintRectPoints();
     // Laid out where the page is at least twice the picture across, so the

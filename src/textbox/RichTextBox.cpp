@@ -1,4 +1,5 @@
 #include "RichTextBox.h"
+#include "OpenUndo.h"
 
 #include "NoteToolTips.h"
 
@@ -12,6 +13,11 @@
 #include "HtmlPaste.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
@@ -75,6 +81,8 @@ bool everyRun(const QTextEdit *edit, Fn each)
 const QString rtfMimeType = QStringLiteral("text/rtf");
 
 } // namespace
+
+RichTextBox::~RichTextBox() { delete OpenUndo::of(*this); }
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
@@ -335,4 +343,30 @@ void RichTextBox::pasteFromClipboard()
 {
     if (const QClipboard *clipboard = QGuiApplication::clipboard())
         insertFromMimeData(clipboard->mimeData());
+}
+
+void RichTextBox::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (!overlayPainter_)
+        return;
+    QPainter painter(viewport());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    painter.setClipRect(QRectF(event->rect()).translated(offset));
+    overlayPainter_(painter, QRectF(event->rect()).translated(offset));
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!menuFiller_) {
+        QTextEdit::contextMenuEvent(event);
+        return;
+    }
+    // The standard menu takes the place in the document, the filler in the view.
+    QMenu *menu = createStandardContextMenu(event->pos()
+                                            + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menuFiller_(menu, event->pos());
+    menu->popup(event->globalPos());
 }

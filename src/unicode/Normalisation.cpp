@@ -50,7 +50,7 @@ const Table &table()
 {
     static const Table loaded = [] {
         Table t;
-        ensureResources(); // the table is built in
+        ensureResources(); // the table ships inside the program
         QFile file(QStringLiteral(":/unicode/normalisation.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return t;

@@ -122,17 +122,20 @@ void DocumentFilesTest::saveUsesTypedNameAndReplaces()
     const QString plain = w.path("letter"); // typed without an extension
     writeFileBytes(plain, "old content");
     w.scripted.fileAnswers << plain;
+    // Another file is replaced once the user says so (see test_save_dialog).
+    w.scripted.messageAnswers << MsgAnswer::Yes;
     w.frame.tbToolBar_ButtonClick("Save");
     QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList({"letter"}));
     QVERIFY(readFileBytes(plain).startsWith("{\\rtf1"));
     QVERIFY(readFileBytes(plain).contains("first"));
-    QCOMPARE(w.scripted.messages().size(), 0); // replaced without a question
+    QCOMPARE(w.scripted.messages().size(), 1);
     QCOMPARE(w.doc->windowTitle(), QString("Tulivo Document 1"));
 
-    // Nothing is remembered: the next save asks for a name again.
+    // The next save asks for a name again.
     w.scripted.fileAnswers << w.path("second.TLO");
     w.frame.menuItem("save")->trigger();
-    QCOMPARE(w.scripted.shown.size(), 2);
+    QCOMPARE(w.scripted.shown.size(), 3); // save dialog, question, save dialog
+    QCOMPARE(w.scripted.shown.last().kind, QString("save"));
     QVERIFY(QFile::exists(w.path("second.TLO")));
 }
 
@@ -189,17 +192,18 @@ void DocumentFilesTest::failingSaveKeepsOldFile()
     {
         FileSizeLimit limit(4096);
         w.scripted.fileAnswers << target;
+        w.scripted.messageAnswers << MsgAnswer::Yes; // replace the other file
         w.frame.menuItem("save")->trigger();
     }
     QCOMPARE(readFileBytes(target), QByteArray("old content"));
-    QCOMPARE(w.scripted.messages().size(), 1);
-    QCOMPARE(w.scripted.messages().at(0).icon, MsgIcon::Critical);
-    QVERIFY(w.scripted.messages().at(0).text.contains("kept.TLO"));
+    QCOMPARE(w.scripted.messages().size(), 2);
+    QCOMPARE(w.scripted.messages().at(1).icon, MsgIcon::Critical);
+    QVERIFY(w.scripted.messages().at(1).text.contains("kept.TLO"));
 
     // A path that cannot be written at all: its folder is a file.
     w.scripted.fileAnswers << w.path("kept.TLO/inside.TLO");
     w.frame.menuItem("save")->trigger();
-    QCOMPARE(w.scripted.messages().size(), 2);
+    QCOMPARE(w.scripted.messages().size(), 3);
     QCOMPARE(readFileBytes(target), QByteArray("old content"));
 }
 

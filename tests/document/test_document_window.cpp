@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 class DocumentWindowTest : public QObject
@@ -22,6 +24,8 @@ private slots:
     void textBoxTakesTheRoom_data();
     void textBoxTakesTheRoom();
     void maximizedTextBoxReachesTheEdges();
+    void scrollBarsOnlyWhenSmaller_data();
+    void scrollBarsOnlyWhenSmaller();
     void findLabelShowsItsWholeCaption();
 };
 
@@ -107,9 +111,12 @@ void DocumentWindowTest::textBoxTakesTheRoom()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect layout = twipsRect(120, 3360, 11655, 4095);
     const QRect box = form.T1->geometry();
+    // What the window shows of its layout: all of it, or the part beside
+    // the scroll bars of a window smaller than the layout.
+    const QSize shown = form.layoutScroller()->viewport()->size();
     QCOMPARE(box.topLeft(), layout.topLeft());
-    QCOMPARE(box.width(), growsAcross ? form.width() - layout.left() : layout.width());
-    QCOMPARE(box.height(), growsDown ? form.height() - layout.top() : layout.height());
+    QCOMPARE(box.width(), growsAcross ? shown.width() - layout.left() : layout.width());
+    QCOMPARE(box.height(), growsDown ? shown.height() - layout.top() : layout.height());
     // The keyboard and the panels stay where the layout puts them.
     QCOMPARE(form.Frame1->geometry(), twipsRect(5520, 240, 5295, 2895));
     QCOMPARE(form.Command65->geometry(), twipsRect(10920, 2640, 975, 495));
@@ -137,6 +144,65 @@ void DocumentWindowTest::maximizedTextBoxReachesTheEdges()
     QTRY_COMPARE(form->T1->geometry(), twipsRect(120, 3360, 11655, 4095));
     child->showMaximized();
     QTRY_COMPARE(form->T1->geometry().right(), form->width() - 1);
+}
+
+void DocumentWindowTest::scrollBarsOnlyWhenSmaller_data()
+{
+    // Window sizes in twips. The layout reaches 11895 across (the Advanced
+    // button) and 7455 down (the text box).
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("across"); // a scroll bar to scroll across
+    QTest::addColumn<bool>("down");
+    QTest::newRow("large screen") << QSize(19200, 13500) << false << false;
+    QTest::newRow("layout exactly") << QSize(11895, 7455) << false << false;
+    QTest::newRow("restored") << QSize(4680, 6090) << true << true;
+    QTest::newRow("one pixel too narrow") << QSize(11880, 9000) << true << false;
+    QTest::newRow("wide strip") << QSize(19200, 6090) << false << true;
+    QTest::newRow("tall column") << QSize(6000, 14000) << true << false;
+}
+
+void DocumentWindowTest::scrollBarsOnlyWhenSmaller()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    // As a tiled window shows it: a child of the workspace.
+    QMdiArea workspace;
+    workspace.resize(1600, 1200);
+    auto *form = new Form1;
+    QMdiSubWindow *child = workspace.addSubWindow(form);
+    workspace.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+    const QSize frame = child->size() - form->size();
+    child->resize(twipsSize(window.width(), window.height()) + frame);
+    QTRY_COMPARE(form->size(), twipsSize(window.width(), window.height()));
+    QScrollArea *scroller = form->layoutScroller();
+    const auto bars = [scroller] {
+        return std::make_pair(scroller->horizontalScrollBar()->isVisible(), scroller->verticalScrollBar()->isVisible());
+    };
+    QTRY_COMPARE(bars(), std::make_pair(across, down));
+    QWidget *viewport = scroller->viewport();
+    if (!across && !down) {
+        // As before: the layout is the whole window, nothing moved.
+        QCOMPARE(form->layoutPage()->geometry(), QRect(QPoint(0, 0), form->size()));
+        QCOMPARE(viewport->size(), form->size());
+    }
+    // Every control, every key and the text box's far corner can be
+    // scrolled into view.
+    const QList<QPushButton *> keys = form->findChildren<QPushButton *>();
+    QVERIFY(keys.size() > 100);
+    for (QPushButton *key : keys) {
+        if (!key->isVisibleTo(form))
+            continue;
+        scroller->ensureWidgetVisible(key, 0, 0);
+        const QRect shown(key->mapTo(viewport, QPoint(0, 0)), key->size());
+        QVERIFY2(viewport->rect().contains(shown), qPrintable(key->objectName()));
+    }
+    scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    const QPoint corner = form->T1->mapTo(viewport, QPoint(form->T1->width() - 1, form->T1->height() - 1));
+    QVERIFY2(viewport->rect().contains(corner),
+             qPrintable(QStringLiteral("%1,%2 in %3x%4").arg(corner.x()).arg(corner.y()).arg(viewport->width()).arg(viewport->height())));
 }
 
 void DocumentWindowTest::findLabelShowsItsWholeCaption()

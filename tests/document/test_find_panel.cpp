@@ -233,7 +233,7 @@ void FindPanelTest::panelCoversLeftKeys()
     f.showPanel();
     const QRect panel = f.doc->Frame2->geometry();
     int covered = 0;
-    for (QPushButton *key : f.doc->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QPushButton *key : f.doc->layoutPage()->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!key->isVisible() || !panel.contains(key->geometry().center()))
             continue;
         ++covered;
@@ -243,7 +243,7 @@ void FindPanelTest::panelCoversLeftKeys()
     QVERIFY(covered > 10);
     f.doc->Command105->click();
     int uncovered = 0;
-    for (QPushButton *key : f.doc->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QPushButton *key : f.doc->layoutPage()->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
         if (key->isVisible() && panel.contains(key->geometry().center()))
             uncovered += f.doc->childAt(key->geometry().center()) == key;
     QCOMPARE(uncovered, covered);

@@ -195,6 +195,9 @@ void TestKeyTable::initTestCase()
 {
     expected = parseExpectedKeys();
     form = new Form1;
+    // Large enough for the whole layout, as a maximized window is (a smaller
+    // one scrolls it, and the keys beyond its edges are out of reach of a click).
+    form->resize(form->layoutPage()->minimumSize());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 }
@@ -225,7 +228,8 @@ void TestKeyTable::key()
     QPushButton *button = form->button(k.name);
     QVERIFY(button);
 
-    QWidget *parent = k.inPanel ? static_cast<QWidget *>(form->Frame1) : static_cast<QWidget *>(form);
+    // The keys lie on the window's layout page (scrolled in a small window).
+    QWidget *parent = k.inPanel ? static_cast<QWidget *>(form->Frame1) : form->layoutPage();
     QCOMPARE(button->parentWidget(), parent);
     QCOMPARE(button->geometry(), twipsRect(k.left, k.top, 495, 495));
     QCOMPARE(button->text(), QString(QChar(k.code)));

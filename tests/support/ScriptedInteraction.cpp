@@ -51,12 +51,13 @@ std::optional<QString> ScriptedInteraction::inputBox(QWidget *parent, const QStr
 }
 
 QString ScriptedInteraction::nextFile(QWidget *parent, const QString &kind, const QString &title,
-                                      const QString &filter)
+                                      const QString &filter, const QString &startAt)
 {
     ShownDialog d;
     d.kind = kind;
     d.title = title;
     d.filter = filter;
+    d.startAt = startAt;
     d.parent = parent;
     shown.append(d);
     if (!fileAnswers.isEmpty())
@@ -65,14 +66,51 @@ QString ScriptedInteraction::nextFile(QWidget *parent, const QString &kind, cons
     return QString();
 }
 
-QString ScriptedInteraction::openFileName(QWidget *parent, const QString &title, const QString &nameFilter)
+QString ScriptedInteraction::openFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                                          const QString &startAt)
 {
-    return nextFile(parent, QStringLiteral("open"), title, nameFilter);
+    return nextFile(parent, QStringLiteral("open"), title, nameFilter, startAt);
 }
 
-QString ScriptedInteraction::saveFileName(QWidget *parent, const QString &title, const QString &nameFilter)
+QString ScriptedInteraction::saveFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                                          const QString &startAt)
 {
-    return nextFile(parent, QStringLiteral("save"), title, nameFilter);
+    return nextFile(parent, QStringLiteral("save"), title, nameFilter, startAt);
+}
+
+bool ScriptedInteraction::pageSetupDialog(QWidget *parent, QPageLayout &page)
+{
+    ShownDialog d;
+    d.kind = QStringLiteral("page");
+    d.page = page;
+    d.parent = parent;
+    shown.append(d);
+    if (pageSetupAnswers.isEmpty()) {
+        ++unscripted;
+        return false;
+    }
+    const std::optional<QPageLayout> answer = pageSetupAnswers.takeFirst();
+    if (!answer)
+        return false;
+    page = *answer;
+    return true;
+}
+
+bool ScriptedInteraction::printPreview(QWidget *parent, QPrinter &printer,
+                                       const std::function<void(QPrinter *)> &paint)
+{
+    ShownDialog d;
+    d.kind = QStringLiteral("preview");
+    d.parent = parent;
+    shown.append(d);
+    if (onPreview)
+        onPreview(printer);
+    paint(&printer);
+    if (previewAnswers.isEmpty()) {
+        ++unscripted;
+        return false;
+    }
+    return previewAnswers.takeFirst();
 }
 
 bool ScriptedInteraction::printDialog(QWidget *parent, QPrinter &printer, const QString &title,

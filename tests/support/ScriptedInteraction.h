@@ -7,6 +7,7 @@
 #include "Interaction.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QPair>
 #include <functional>
 
@@ -14,12 +15,14 @@ class QPrinter;
 
 struct ShownDialog
 {
-    QString kind; // "message", "input", "open", "save", "print", "color"
+    QString kind; // "message", "input", "open", "save", "print", "color", "page", "preview"
     QString text; // message text or input prompt
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::OK;
     QString filter; // file dialogs
+    QString startAt; // file dialogs: the folder, or the offered file's path
+    QPageLayout page; // page set-up: the layout shown
     bool selectionPreselected = false; // print dialog
     QColor initialColor; // colour dialog
     QWidget *parent = nullptr;
@@ -40,6 +43,14 @@ public:
     QList<bool> printAnswers;
     std::function<void(QPrinter &)> onPrint; // e.g. point the printer at a PDF file
     QList<std::optional<QColor>> colorAnswers;
+    // Page set-up: each answer is the layout the user leaves the dialog
+    // with; std::nullopt cancels.
+    QList<std::optional<QPageLayout>> pageSetupAnswers;
+    // Print preview: true chooses Print in it. `onPreview` points the
+    // printer somewhere (a PDF file) before the pages are drawn; the pages
+    // are drawn once either way.
+    QList<bool> previewAnswers;
+    std::function<void(QPrinter &)> onPreview;
 
     bool openUrlResult = true;
     QList<QUrl> openedUrls;
@@ -54,8 +65,12 @@ public:
                          MsgIcon icon, MsgButtons buttons) override;
     std::optional<QString> inputBox(QWidget *parent, const QString &prompt,
                                     const QString &title, const QString &initial) override;
-    QString openFileName(QWidget *parent, const QString &title, const QString &nameFilter) override;
-    QString saveFileName(QWidget *parent, const QString &title, const QString &nameFilter) override;
+    QString openFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                         const QString &startAt = QString()) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &nameFilter,
+                         const QString &startAt = QString()) override;
+    bool pageSetupDialog(QWidget *parent, QPageLayout &page) override;
+    bool printPreview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override;
     bool printDialog(QWidget *parent, QPrinter &printer, const QString &title,
                      bool selectionPreselected) override;
     std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
@@ -64,6 +79,7 @@ public:
     void endProgram(int exitCode) override;
 
 private:
-    QString nextFile(QWidget *parent, const QString &kind, const QString &title, const QString &filter);
+    QString nextFile(QWidget *parent, const QString &kind, const QString &title, const QString &filter,
+                     const QString &startAt);
     Interaction *previous_ = nullptr;
 };

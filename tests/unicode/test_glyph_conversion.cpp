@@ -548,6 +548,8 @@ void TestGlyphConversion::roundTripOfGeneratedText()
 // form the map writes, come back exactly.
 void TestGlyphConversion::roundTripOverCorpus()
 {
+    if (!corpusPresent())
+        QSKIP(noCorpusMessage().constData());
     const UnicodeToGlyph reverse(sampleMap());
     QDirIterator files(corpusDir(), {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
     int documents = 0;
