@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS tulivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/tulivo.desktop
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/org.moravel.Tulivo.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/tulivo-mime.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tulivo.xml)
@@ -13,6 +13,8 @@ foreach(size 16 22 24 32 48 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/021rtlv.olx DESTINATION ${CMAKE_INSTALL_DATADIR}/tulivo)
+# Software centres, thumbnails, the document icon and the manual page.
+include(${CMAKE_CURRENT_LIST_DIR}/Desktop.cmake)
 
 # The program finds the seed from its own folder, wherever the tree is put.
 file(RELATIVE_PATH TULIVO_SEED_FROM_BIN
@@ -37,6 +39,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Malayalam written as Unicode by other programs needs a font of its own.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-smc-manjari")
+# Malayalam written as Unicode by other programs needs a font of its own;
+# spell checking needs the Malayalam dictionary.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-smc-manjari, hunspell-ml")
 include(CPack)

@@ -4,7 +4,8 @@
 #   rtf, platform              the RTF format; what differs between systems
 #   storage                    crash-safe writing and checked reading
 #   unicode                    glyph maps and the conversions
-#   textbox                    the rich-text box, its layout and printing
+#   textbox, spelling          the rich-text box, its layout and printing;
+#                              the spell checker of the glyph text
 #   keyboard, document, info   the keys, the document window, the info windows
 #   app                        start-up, the frame and its commands
 # tulivo_core is all of them, for the program, the tests and the benchmarks.
@@ -33,10 +34,15 @@ tulivo_part(platform LIBS Qt6::Widgets Qt6::PrintSupport EXTRA ${CMAKE_SOURCE_DI
 tulivo_part(storage LIBS Qt6::Core)
 tulivo_part(unicode USES rtf platform storage)
 tulivo_part(textbox USES unicode storage rtf platform LIBS Qt6::Widgets Qt6::PrintSupport)
+# Spell checking: the hunspell library (libhunspell-dev); the dictionaries
+# are the system's own (hunspell-ml), found at run time.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
+tulivo_part(spelling USES unicode storage LIBS PkgConfig::HUNSPELL)
 tulivo_part(keyboard USES textbox platform)
-tulivo_part(document USES keyboard textbox unicode storage rtf platform)
+tulivo_part(document USES keyboard spelling textbox unicode storage rtf platform)
 tulivo_part(info USES textbox storage platform)
-tulivo_part(app USES document info keyboard textbox unicode storage rtf platform LIBS Qt6::Network)
+tulivo_part(app USES document info keyboard spelling textbox unicode storage rtf platform LIBS Qt6::Network)
 
 # A folder of src/ that is no part here would silently not be built.
 file(GLOB tulivo_src_entries LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/src/*)

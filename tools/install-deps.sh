@@ -4,10 +4,13 @@
 set -euo pipefail
 
 # What building, running and packaging need (dpkg-dev works out the
-# package's dependencies, with file); fonts-smc-manjari draws the Malayalam that other
+# package's dependencies, with file; help2man writes the manual page from
+# --help); fonts-smc-manjari draws the Malayalam that other
 # programs write as Unicode, which the glyph font does not hold.
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation fonts-smc-manjari
-  dpkg-dev file)
+  dpkg-dev file help2man
+  # spell checking: the hunspell library (pkg-config finds it) and the Malayalam dictionary
+  libhunspell-dev pkgconf hunspell-ml)
 packages=(
   "${run_packages[@]}"
   # smoke tests and screenshots under a real X server
@@ -18,9 +21,13 @@ packages=(
   pandoc
   # checks that the Windows-only sources compile against the platform headers
   g++-mingw-w64-x86-64-posix
+  # the spelling benchmark compares with the hunspell program's own check
+  hunspell
   # the installed tree, the desktop entry, the document type and the package;
   # python3 plays a misbehaving peer of the running program
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl python3
+  # the AppStream entry is checked with appstreamcli
+  appstream
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=("${run_packages[@]}")

@@ -6,8 +6,8 @@ Standard library only, so the images can be rebuilt anywhere:
 
 Small icons are ASCII grids read through PALETTE; the 32 x 32 ones are built
 mostly from a few shape primitives (pen strokes, arcs, rounded squares). The
-program's icon is also drawn in the icon theme's sizes, 16 to 256, under
-OUTPUT_DIR/hicolor/ for installing.
+program's icon and the icon of its documents are also drawn in the icon
+theme's sizes, 16 to 256, under OUTPUT_DIR/hicolor/ for installing.
 """
 
 import math
@@ -482,6 +482,54 @@ DOCUMENT_16 = """
 """
 
 
+def in_page(left, top, right, bottom, fold):
+    """A sheet with its top right corner folded down by `fold`."""
+    def inside(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        return not (x > right - fold and y < top + fold and x - (right - fold) > y - top)
+    return inside
+
+
+def in_flap(right, top, fold):
+    """The folded-down corner: the triangle below the cut."""
+    def inside(x, y):
+        return right - fold <= x <= right and top <= y <= top + fold and x - (right - fold) <= y - top
+    return inside
+
+
+def tulivo_document_icon(size):
+    """The icon of a Tulivo document at any size: a folded sheet in the
+    program's colours, its green letter at the top and lines of text below,
+    scaled from a 32 x 32 design like the program's icon."""
+    k = size / 32.0
+    c = Canvas(size, size)
+    left, top, right, bottom, fold = 4.5 * k, 1.0 * k, 27.5 * k, 31.0 * k, 8.0 * k
+    edge = max(1.0, 1.2 * k)
+    c.fill(in_page(left, top, right, bottom, fold), PALETTE['Z'])
+    c.fill(in_page(left + edge, top + edge, right - edge, bottom - edge, fold - 0.4 * edge), PALETTE['W'])
+    c.fill(in_flap(right, top, fold), PALETTE['o'])
+
+    def scaled(points, scale, dx, dy):
+        return [((x * scale + dx) * k, (y * scale + dy) * k) for x, y in points]
+
+    for s in letter_strokes_32():
+        c.stroke(scaled(s, 0.5, 5.0, 0.5), max(1.0, 1.3 * k), PALETTE['E'])
+    c.stroke(scaled(arc(25.0, 8.0, 2.0, 0, 360, 32), 0.5, 5.0, 0.5), max(1.0, 1.1 * k), PALETTE['M'])
+    for row, words in DOCUMENT_WORDS:
+        for x, width, colour in words:
+            c.fill(lambda px, py, x=x, width=width, row=row:
+                   x * k <= px <= (x + width) * k and row * k <= py <= (row + 1.6) * k,
+                   PALETTE[colour])
+    return c
+
+
+def hicolor_document_icon(size):
+    if size == 16:
+        return from_grid(DOCUMENT_16)
+    return tulivo_document_icon(size)
+
+
 def all_icons():
     icons = {name: from_grid(g) for name, g in TOOLBAR_GRIDS.items()}
     icons.update({name: alignment_icon(name) for name in ALIGN_LINE_WIDTHS})
@@ -508,6 +556,11 @@ def main():
     for size in HICOLOR_SIZES:
         write_png(os.path.join(out_dir, 'hicolor', '%dx%d' % (size, size), 'apps', 'tulivo.png'),
                   hicolor_icon(size))
+    # The document type's icon: hicolor/SIZExSIZE/mimetypes/application-x-tulivo.png
+    for size in HICOLOR_SIZES:
+        write_png(os.path.join(out_dir, 'hicolor', '%dx%d' % (size, size), 'mimetypes',
+                               'application-x-tulivo.png'),
+                  hicolor_document_icon(size))
 
 
 if __name__ == '__main__':

@@ -9,6 +9,7 @@
 #   docs/screenshots/restored-200.png   and at 200 %
 #   docs/screenshots/splash.png         the splash window alone
 #   docs/screenshots/about-box.png      the about box over a document window
+#   docs/screenshots/spelling.png       misspelt words underlined, a word's context menu
 # Usage: tools/screenshot.sh [path/to/tulivo]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -97,3 +98,28 @@ for factor in 1 2; do
   APP_PID=
 done
 echo "wrote $out/scale-100.png, scale-200.png, restored-100.png and restored-200.png"
+
+# --- Spelling: words of the installed ml_IN dictionary in the sample map's
+# glyph codes (every twelfth one misspelt, as bench_spelling writes them), a
+# Latin run left alone; F7 goes to the first misspelt word and the menu key
+# opens its context menu.
+#   docs/screenshots/spelling.png
+start_x_session
+prepare_program_dir "$binary"
+sample=$APP_DIR/spelling.TLO
+printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0\fnil Ombrita;}{\f1\fswiss Liberation Sans;}}\f0\fs32 ' \
+  "kfPVkyuet ekfzuvlVlU\\'b6 prmISVvrnfSfri RIEme\\'acVcyVqu \\'a3t\\'b6\\'b3 dbVbuecyVyuEmf " \
+  "\\'a4pgupVq\\'b5 XpWfnXgh\\'af\\'afLuMEkqu\\'ac\\'b8 BfgVyvuM, EjVyfqixmf\\'b6gVg ekfNVtU\\'b6 " \
+  "Evwfsfr EXSyfMsVkumf\\'b6 sMgIq\\'b0iEl\\'acV klfsMbnVWiyfy {\\f1 Tulivo} c\\'af\\'aflkilu\\'acM\\par}" >"$sample"
+relaunch_program --glyph-map "$here/tests/data/unicode/sample-glyphs.map" "$sample"
+frame=$(wait_for_window "Moravel : Tulivo - " 30)
+xdotool windowactivate --sync "$frame"
+sleep 2
+xdotool key --clearmodifiers ctrl+Home F7
+sleep 0.5
+xdotool key --clearmodifiers Menu
+sleep 1.5
+import -window root "$out/spelling.png"
+stop_x_session
+APP_PID=
+echo "wrote $out/spelling.png"

@@ -39,7 +39,18 @@ enum class Command {
     ImportUnicode,  // File > Import Unicode...
     ChooseGlyphMap, // File > Glyph Map...
     UnicodePreview, // View > Unicode Preview
+    CheckSpelling,  // Edit > Check Spelling
+    NextMisspelling, // Edit > Next Misspelt Word (F7)
     PageSetup,      // File > Page Setup...
     PrintPreview,   // File > Print Preview
     RecentFile,     // File > 1 to 4, with the number
+    Undo,
+    Redo,
+    SelectAll,
+    Replace,     // Edit > Replace...
+    ZoomIn,
+    ZoomOut,
+    ActualSize,
+    KeysAtCaret, // View > Keys Type at the Caret
+    CopyAsUnicode,  // Edit > Copy as Unicode
 };

@@ -1,6 +1,7 @@
 // Headless conversion of document files: the same loading, saving and
 // printing code as a document window, without any window on screen.
 #include "ConvertCommand.h"
+#include "CommandLineOptions.h"
 #include "ConvertTargets.h"
 #include "SaveFileCommit.h"
 #include "TextConversion.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-const char usageText[] =
-    "Usage: tulivo --convert-to txt|rtf|pdf [--outdir DIR] FILE...\n"
-    "       tulivo --help\n"
-    "%1"
-    "\n"
+// What the conversion does, for --help.
+const char conversionText[] =
     "Converts each document FILE without opening a window. The result is written\n"
     "beside FILE, or into DIR, under FILE's name with the new extension:\n"
     "  txt  the plain text in UTF-8, one line per paragraph\n"
@@ -35,7 +33,8 @@ const char usageText[] =
     "text file or an RTF in Unicode Malayalam into glyph codes in the glyph font.\n"
     "Both need the glyph map of the font (FILE, or the user's glyphs.map).\n";
 
-QString usage() { return QString::fromLatin1(usageText).arg(QLatin1String(unicodeUsageText())); }
+// A wrong use of the converter shows the converter's forms.
+QString usage() { return usageOf(conversionUsageLines()); }
 
 enum class Format { Txt, Rtf, Pdf };
 
@@ -240,6 +239,17 @@ bool convertOne(const Request &request, const QString &path)
 
 } // namespace
 
+QString conversionUsageLines()
+{
+    QStringList names;
+    for (const FormatName &entry : formats)
+        names << QLatin1String(entry.extension);
+    return QStringLiteral("       tulivo --convert-to %1 [--outdir DIR] FILE...\n").arg(names.join(QLatin1Char('|')))
+        + QLatin1String(unicodeUsageText());
+}
+
+QString conversionHelpText() { return QLatin1String(conversionText); }
+
 bool isConvertInvocation(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
@@ -254,7 +264,7 @@ bool isConvertInvocation(const QStringList &arguments)
 int runConvertCommand(const QStringList &arguments)
 {
     if (arguments.mid(0, arguments.indexOf(QStringLiteral("--"))).contains(QStringLiteral("--help"))) {
-        printTo(stdout, usage());
+        printTo(stdout, helpText());
         return 0;
     }
     Request request;

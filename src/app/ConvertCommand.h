@@ -8,3 +8,7 @@ bool isConvertInvocation(const QStringList &arguments);
 // status: 0 when every file was converted, 1 when some file failed (each
 // failure is one line on stderr), 2 for wrong usage.
 int runConvertCommand(const QStringList &arguments);
+// The converter's lines of the usage, each starting "       tulivo".
+QString conversionUsageLines();
+// What --help says of converting.
+QString conversionHelpText();

@@ -7,6 +7,7 @@ HandOverReceiver::Step HandOverReceiver::drop()
     phase_ = Phase::Finished;
     received_.clear();
     paths_.clear();
+    newDocument_ = false;
     return Step::Drop;
 }
 
@@ -44,10 +45,11 @@ HandOverReceiver::Step HandOverReceiver::take(const QByteArray &bytes)
         return drop(); // a broken list, or bytes sent before the answer came
     if (expected == 0 || received_.size() < expected)
         return Step::Wait;
-    const std::optional<QStringList> paths = decodeFileList(received_);
-    if (!paths)
+    const std::optional<HandOverRequest> request = decodeHandOver(received_);
+    if (!request)
         return drop();
-    paths_ = *paths;
+    paths_ = request->paths;
+    newDocument_ = request->newDocument;
     received_.clear();
     phase_ = Phase::Confirmation;
     return Step::Answer;

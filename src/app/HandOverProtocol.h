@@ -32,6 +32,8 @@ public:
     // How many bytes the receiver may still take; more is a bad peer.
     qint64 room() const;
     QStringList paths() const { return paths_; }
+    // Whether the sender asked for a new document window besides.
+    bool newDocument() const { return newDocument_; }
 
 private:
     enum class Phase { List, Confirmation, Finished };
@@ -40,4 +42,5 @@ private:
     Phase phase_ = Phase::List;
     QByteArray received_;
     QStringList paths_;
+    bool newDocument_ = false;
 };

@@ -8,26 +8,31 @@
 
 QString interruptedWritesMessage(const QList<InterruptedWrite> &writes)
 {
-    QStringList restored, failed;
+    using Outcome = InterruptedWrite::Outcome;
+    QStringList restored, failed, dropped;
     for (const InterruptedWrite &write : writes) {
-        if (write.error.isEmpty())
-            restored << QDir::toNativeSeparators(write.path);
-        else
-            failed << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(write.path), write.error);
+        const QString path = QDir::toNativeSeparators(write.path);
+        switch (write.outcome) {
+        case Outcome::Restored: restored << path; break;
+        case Outcome::NotRestored: failed << QStringLiteral("%1 (%2)").arg(path, write.error); break;
+        case Outcome::Dropped: dropped << QStringLiteral("%1 (%2)").arg(path, write.error); break;
+        }
     }
-    QString text;
+    QStringList parts;
     if (!restored.isEmpty())
-        text = QStringLiteral("Saving was cut off last time before it ended. The content these files had "
-                              "before that save was put back:\n")
-               + restored.join(QLatin1Char('\n'));
-    if (!failed.isEmpty()) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\n\n");
-        text += QStringLiteral("Saving was cut off last time, and the earlier content could not be put "
-                               "back into:\n")
-                + failed.join(QLatin1Char('\n'));
-    }
-    return text;
+        parts << QStringLiteral("Saving was cut off last time before it ended. The content these files had "
+                                "before that save was put back:\n")
+                     + restored.join(QLatin1Char('\n'));
+    if (!failed.isEmpty())
+        parts << QStringLiteral("Saving was cut off last time, and the earlier content could not be put "
+                                "back into these files, which may hold part of the new content and part "
+                                "of the old:\n")
+                     + failed.join(QLatin1Char('\n'));
+    if (!dropped.isEmpty())
+        parts << QStringLiteral("Saving was cut off last time, but these files were changed, moved or "
+                                "removed since, so they were left as they are:\n")
+                     + dropped.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void restoreInterruptedWritesAndTell(QWidget *parent)

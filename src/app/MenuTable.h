@@ -13,7 +13,7 @@ struct MenuEntry
     int depth;            // 0 menu bar, 1 menu item, 2 submenu item
     const char *name;     // objectName of the action (and of the menu)
     const char *caption;  // "-" is a separator
-    const char *shortcut; // QKeySequence portable text, or "" for none
+    const char *shortcut; // QKeySequence portable text, or "" for none; "; " between two keys
     Command command;
     double value;         // the size of a character-size item
     MenuMark mark;

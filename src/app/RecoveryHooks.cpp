@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 void frmMain::startRecovery()
 {
     if (!recoveryCopiesEnabled())
@@ -23,7 +25,7 @@ void frmMain::startRecovery()
     }
     recovery_ = new RecoveryScheduler(std::move(store), settings, this);
     connect(this, &frmMain::documentWindowCreated, recovery_, &RecoveryScheduler::track);
-    connect(this, &frmMain::exitConfirmed, recovery_, &RecoveryScheduler::discardAll);
+    connect(this, &frmMain::exitConfirmed, recovery_, &RecoveryScheduler::keepUnsavedForExit);
 }
 
 void frmMain::offerRecovery()
@@ -37,7 +39,10 @@ void frmMain::offerRecovery()
     const Leftovers leftovers = store.collectLeftovers();
     if (leftovers.copies.isEmpty() && leftovers.damaged.isEmpty())
         return;
-    const QString text = recoveryMessage(int(leftovers.copies.size()), leftovers.damaged);
+    const auto atExit = std::count_if(leftovers.copies.begin(), leftovers.copies.end(),
+                                      [](const LeftoverCopy &copy) { return copy.endedByExit; });
+    const QString text =
+        recoveryMessage(int(leftovers.copies.size() - atExit), int(atExit), leftovers.damaged);
     if (leftovers.copies.isEmpty()) {
         interaction().messageBox(this, text, programTitle(), MsgIcon::Exclamation, MsgButtons::OK);
         store.releaseLeftovers();

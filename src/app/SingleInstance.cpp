@@ -23,6 +23,14 @@
 
 namespace {
 const QByteArray magic = QByteArrayLiteral("TLVO");
+const QByteArray magicWithNewDocument = QByteArrayLiteral("TLVN");
+
+// Either head, as far as `start` goes.
+bool startsWithAHead(const QByteArray &start)
+{
+    const qsizetype n = qMin<qsizetype>(start.size(), magic.size());
+    return start.startsWith(magic.left(n)) || start.startsWith(magicWithNewDocument.left(n));
+}
 constexpr int maxWaitingPeers = 16;
 
 quint32 numberAt(const QByteArray &bytes, qsizetype at)
@@ -54,11 +62,14 @@ bool peerIsThisUser(const QLocalSocket *peer)
 }
 } // namespace
 
-std::optional<QByteArray> encodeFileList(const QStringList &paths)
+std::optional<QByteArray> encodeFileList(const QStringList &paths) { return encodeHandOver({paths, false}); }
+
+std::optional<QByteArray> encodeHandOver(const HandOverRequest &request)
 {
+    const QStringList &paths = request.paths;
     if (paths.size() > HandOverLimits::maxFiles)
         return std::nullopt;
-    QByteArray message = magic;
+    QByteArray message = request.newDocument ? magicWithNewDocument : magic;
     appendNumber(message, quint32(paths.size()));
     for (const QString &path : paths) {
         const QByteArray bytes = path.toUtf8();
@@ -74,9 +85,11 @@ std::optional<QByteArray> encodeFileList(const QStringList &paths)
 
 qint64 expectedMessageSize(const QByteArray &start)
 {
+    if (!startsWithAHead(start))
+        return -1;
     if (start.size() < 8)
-        return start.startsWith(magic.left(start.size())) ? 0 : -1;
-    if (!start.startsWith(magic) || numberAt(start, 4) > quint32(HandOverLimits::maxFiles))
+        return 0;
+    if (numberAt(start, 4) > quint32(HandOverLimits::maxFiles))
         return -1;
     const quint32 count = numberAt(start, 4);
     qint64 size = 8;
@@ -94,6 +107,14 @@ qint64 expectedMessageSize(const QByteArray &start)
 }
 
 std::optional<QStringList> decodeFileList(const QByteArray &message)
+{
+    const std::optional<HandOverRequest> request = decodeHandOver(message);
+    if (!request || request->newDocument)
+        return std::nullopt;
+    return request->paths;
+}
+
+std::optional<HandOverRequest> decodeHandOver(const QByteArray &message)
 {
     const qint64 expected = expectedMessageSize(message);
     if (expected <= 0 || expected != message.size())
@@ -113,7 +134,7 @@ std::optional<QStringList> decodeFileList(const QByteArray &message)
             return std::nullopt;
         paths << path;
     }
-    return paths;
+    return HandOverRequest{paths, message.startsWith(magicWithNewDocument)};
 }
 
 SingleInstance::SingleInstance(const QString &serverPath, QObject *parent)
@@ -137,11 +158,11 @@ QString SingleInstance::defaultServerPath()
     return folder + QStringLiteral("/tulivo-") + user + QStringLiteral(".socket");
 }
 
-bool SingleInstance::handOver(const QStringList &paths)
+bool SingleInstance::handOver(const QStringList &paths, bool newDocument)
 {
     if (serverPath_.isEmpty())
         return false;
-    const std::optional<QByteArray> message = encodeFileList(paths);
+    const std::optional<QByteArray> message = encodeHandOver({paths, newDocument});
     if (!message)
         return false; // too many files to hand over: this start opens them itself
     QDeadlineTimer deadline(HandOverLimits::answerMs);
@@ -242,6 +263,8 @@ void SingleInstance::readPeer(QLocalSocket *peer, HandOverReceiver &receiver)
         case HandOverReceiver::Step::Open:
             peer->disconnectFromServer();
             emit filesReceived(receiver.paths());
+            if (receiver.newDocument())
+                emit newDocumentRequested();
             return;
         case HandOverReceiver::Step::Drop:
             peer->abort();

@@ -4,7 +4,8 @@
 //
 // What travels is a list of absolute file paths and nothing else:
 //   "TLVO" | uint32 count | count x (uint32 byte length | UTF-8 path)
-// numbers big-endian. The running program answers "OK" to a well-formed
+// numbers big-endian; "TLVN" in place of "TLVO" asks for a new document
+// window besides (the desktop's "New Document"), with the same checks. The running program answers "OK" to a well-formed
 // list, and opens it only when the sender confirms with "GO" (see
 // HandOverProtocol.h); anything else is dropped unanswered.
 
@@ -24,8 +25,21 @@ constexpr int answerMs = 2000; // a running program that takes longer is taken a
 constexpr int peerIdleMs = 5000;
 } // namespace HandOverLimits
 
+struct HandOverRequest
+{
+    QStringList paths;
+    bool newDocument = false; // open a new document window too
+    bool operator==(const HandOverRequest &other) const
+    {
+        return paths == other.paths && newDocument == other.newDocument;
+    }
+};
+
 // The list in wire form; nothing when it breaks a limit.
 std::optional<QByteArray> encodeFileList(const QStringList &paths);
+std::optional<QByteArray> encodeHandOver(const HandOverRequest &request);
+// The request a message carries, under the same checks as decodeFileList.
+std::optional<HandOverRequest> decodeHandOver(const QByteArray &message);
 // The list a message carries: nothing unless it is complete, well formed,
 // within the limits, and every entry an absolute path.
 std::optional<QStringList> decodeFileList(const QByteArray &message);
@@ -46,13 +60,15 @@ public:
 
     // Hands the files to a running program; true when it took them and
     // this start confirmed, so they open there and only there.
-    bool handOver(const QStringList &paths);
+    bool handOver(const QStringList &paths, bool newDocument = false);
     // Becomes the running program; false when it cannot listen.
     bool listen();
 
 signals:
     // A later start handed these files over (possibly none).
     void filesReceived(const QStringList &paths);
+    // ... and asked, after opening them, for a new document window.
+    void newDocumentRequested();
 
 private:
     void acceptPeers();

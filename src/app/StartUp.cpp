@@ -1,15 +1,19 @@
 #include "StartUp.h"
 
 #include "ActiveGlyphMap.h"
+#include "CommandLineOptions.h"
 #include "ConvertCommand.h"
 #include "RecoveryCopies.h"
 #include "Resources.h"
 #include "SingleInstance.h"
 #include "MainFrameOpener.h"
+#include "SpellingCheckCommand.h"
+#include "ThumbnailCommand.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <cstdio>
@@ -69,25 +73,48 @@ int runTulivo(int argc, char *argv[])
     }
     int qtArgc = optionsEnd;
     const QStringList afterOptions = arguments.mid(optionsEnd - 1);
-    if (isConvertInvocation(arguments)) {
+    // Answered before Qt starts, so none of them needs a display. The
+    // converter refuses what it does not know itself, with its own usage.
+    const bool converting = isConvertInvocation(arguments) && !hasOption(arguments, "--help");
+    if (const QString unknown = unknownOption(arguments); !unknown.isEmpty() && !converting)
+        return refuseUnknownOption(unknown);
+    if (hasOption(arguments, "--version")) {
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    }
+    if (hasOption(arguments, "--help")) {
+        std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    }
+    if (isThumbnailInvocation(arguments)) {
+        // File managers run it in the background: never a window, never a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(keepOnlySeriousMessages);
+        QGuiApplication app(qtArgc, argv);
+        return runThumbnailCommand(QGuiApplication::arguments().mid(1));
+    }
+    const bool checkSpelling = isSpellingCheckInvocation(arguments);
+    if (checkSpelling || isConvertInvocation(arguments)) {
         // No display is needed for converting.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousMessages);
         QApplication app(qtArgc, argv);
         QApplication::setApplicationName(QStringLiteral("Tulivo")); // its data folder is the program's
-        return runConvertCommand(QApplication::arguments().mid(1) + afterOptions);
+        const QStringList given = QApplication::arguments().mid(1) + afterOptions;
+        return checkSpelling ? runSpellingCheck(given) : runConvertCommand(given);
     }
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulivo"));
-    QApplication::setDesktopFileName(QStringLiteral("tulivo"));
+    QApplication::setDesktopFileName(QStringLiteral("org.moravel.Tulivo"));
     QStringList files = startupFilePaths(QApplication::arguments().mid(1) + afterOptions);
     unicode::ActiveGlyphMap::instance().setGivenMap(startupGlyphMap(QApplication::arguments().mid(1)));
 
     // A program already running for this user takes the files; this start
     // then ends before any window, and counts nothing.
+    const bool newDocument = hasOption(arguments, "--new-document");
     SingleInstance instance;
-    if (instance.handOver(files))
+    if (instance.handOver(files, newDocument))
         return 0;
     instance.listen();
 
@@ -103,9 +130,18 @@ int runTulivo(int argc, char *argv[])
         else
             files += paths;
     });
+    bool newDocumentWanted = newDocument;
+    QObject::connect(&instance, &SingleInstance::newDocumentRequested, &app, [&] {
+        if (frame)
+            frame->requestNewDocumentWindow();
+        else
+            newDocumentWanted = true;
+    });
     auto *splash = new frmSplash(mainFrameOpener([&](frmMain &created) {
         frame = &created;
         created.setStartupFiles(files);
+        if (newDocumentWanted)
+            created.requestNewDocumentWindow();
     }));
     splash->show();
     return app.exec();

@@ -2,6 +2,8 @@
 // those a later start hands over.
 #include "frmMain.h"
 
+#include "Command.h"
+
 #include "DocumentFiles.h"
 #include "Form1.h"
 #include "RichTextBox.h"
@@ -13,6 +15,26 @@ void frmMain::openStartupFiles()
     startupFilesOpened_ = true;
     const QStringList paths = std::exchange(startupFiles_, {});
     openInNewWindows(paths);
+    if (std::exchange(newDocumentRequested_, false))
+        runCommand(Command::NewDocument);
+}
+
+void frmMain::requestNewDocumentWindow()
+{
+    if (!startupFilesOpened_) {
+        newDocumentRequested_ = true;
+        return;
+    }
+    runCommand(Command::NewDocument);
+    comeToFront();
+}
+
+void frmMain::comeToFront()
+{
+    if (isMinimized())
+        showMaximized();
+    raise();
+    activateWindow();
 }
 
 void frmMain::openHandedOverFiles(const QStringList &paths)
@@ -22,10 +44,7 @@ void frmMain::openHandedOverFiles(const QStringList &paths)
         return;
     }
     openInNewWindows(paths);
-    if (isMinimized())
-        showMaximized();
-    raise();
-    activateWindow();
+    comeToFront();
 }
 
 // Each file is read as Open reads it, into a window still outside the

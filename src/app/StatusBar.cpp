@@ -11,13 +11,21 @@
 
 StatusBar::StatusBar(QWidget *parent)
     : QStatusBar(parent), status_(new QLabel(QStringLiteral("Status"), this)),
-      glyphFont_(new QLabel(this)), date_(new QLabel(this)), time_(new QLabel(this)), clock_(new QTimer(this))
+      glyphFont_(new QLabel(this)), caret_(new QLabel(this)), words_(new QLabel(this)), zoom_(new QLabel(this)),
+      date_(new QLabel(this)), time_(new QLabel(this)), clock_(new QTimer(this))
 {
     setObjectName(QStringLiteral("sbStatusBar"));
     setSizeGripEnabled(false);
     addWidget(status_, 1);
     addPermanentWidget(glyphFont_);
     showGlyphFontState(glyphFont_, glyphFontInstalled());
+    caret_->setObjectName(QStringLiteral("caretPanel"));
+    words_->setObjectName(QStringLiteral("wordsPanel"));
+    zoom_->setObjectName(QStringLiteral("zoomPanel"));
+    for (QLabel *panel : {caret_, words_, zoom_}) {
+        addPermanentWidget(panel);
+        panel->hide();
+    }
     addPermanentWidget(date_);
     addPermanentWidget(time_);
     clock_->setSingleShot(true);
@@ -34,6 +42,19 @@ void StatusBar::setSimpleText(const QString &text)
         return;
     simpleText_ = text;
     status_->setText(text.isEmpty() ? QStringLiteral("Status") : text);
+}
+
+void StatusBar::setDocumentPanels(const QString &caret, const QString &words, const QString &zoom)
+{
+    // Also written at every tick of the menu state: unchanged, nothing moves.
+    const QString texts[] = {caret, words, zoom};
+    QLabel *panels[] = {caret_, words_, zoom_};
+    for (int i = 0; i < 3; ++i) {
+        if (panels[i]->text() != texts[i])
+            panels[i]->setText(texts[i]);
+        if (panels[i]->isVisibleTo(this) == texts[i].isEmpty())
+            panels[i]->setVisible(!texts[i].isEmpty());
+    }
 }
 
 QString minuteFormat(const QLocale &locale)

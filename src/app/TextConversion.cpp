@@ -37,7 +37,7 @@ public:
     void paragraphEnd() override
     {
         if (filter_)
-            filter_->boundary(pending_);
+            filter_->paragraphEnd(pending_);
         pending_ += QLatin1Char('\n');
     }
     void object() override
@@ -160,6 +160,8 @@ TextConversionResult convertThroughDocument(const QString &path, const QString &
 
 TextConversionResult convertToText(const QString &path, const QString &target, QString *error, TextFilter *filter)
 {
+    if (filter && filter->needsDocument())
+        return convertThroughDocument(path, target, error, filter);
     QFile input(path);
     if (const QString reason = openForReading(input); !reason.isEmpty()) {
         *error = readError(path, reason);

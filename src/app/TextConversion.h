@@ -22,6 +22,11 @@ public:
     // A paragraph end (its line end follows), a picture or hidden text, or
     // the end of the text: what the stage still holds is written.
     virtual void boundary(QString &out) = 0;
+    // A paragraph end in particular.
+    virtual void paragraphEnd(QString &out) { boundary(out); }
+    // Whether the stage needs each run's font, which only a document gives:
+    // the file is then read the slow way, through documentText().
+    virtual bool needsDocument() const { return false; }
     // A foot- or endnote's text, for the list after the body.
     virtual QString noteText(const QTextDocument &note) = 0;
     // The whole text of a document read the slow way, its notes after the

@@ -12,7 +12,14 @@
 #include "DocumentUnicode.h"
 #include "GlyphMapLocation.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSaveFile>
+#include <QStatusBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <memory>
@@ -38,6 +45,26 @@ const GlyphMap *mapOrAdvice(QWidget *parent)
     return nullptr;
 }
 
+// The maps for a conversion to Unicode, or nullptr after telling the user
+// how to get one: the glyph font's map, or a map for another legacy font.
+const GlyphMapSet *mapsOrAdvice(QWidget *parent)
+{
+    ActiveGlyphMap &active = ActiveGlyphMap::instance();
+    if (active.map() || active.maps().hasFontMaps())
+        return &active.maps();
+    mapOrAdvice(parent);
+    return nullptr;
+}
+
+// The lines of the export message for fonts whose runs were kept.
+QString fontsWithoutMapText(const QStringList &fonts)
+{
+    QStringList lines;
+    for (const QString &font : fonts)
+        lines << QStringLiteral("There is no glyph map for the font \"%1\": its text is kept as it is.").arg(font);
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
@@ -55,27 +82,29 @@ void exportAsUnicode(FrameContext &frame)
     Form1 *document = frame.activeDocument();
     if (!document)
         return;
-    const GlyphMap *map = mapOrAdvice(document);
-    if (!map)
+    const GlyphMapSet *maps = mapsOrAdvice(document);
+    if (!maps)
         return;
     const QString path = interaction().saveFileName(document, QStringLiteral("Export as Unicode"),
                                                     QStringLiteral("Unicode Malayalam (*.rtf *.txt)"));
     if (path.isEmpty())
         return;
     const bool asText = path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
-    qint64 unmapped = 0;
+    UnmappedCodes unmapped;
+    QStringList fontsWithoutMap;
     QString error;
     bool written = false;
     {
         BusyCursor busy;
         const QTextDocument &source = *document->T1->document();
         if (asText) {
-            written = writeBytes(path, unicodeTextWithNotes(source, *map, &unmapped).toUtf8(), &error);
+            written = writeBytes(path, unicodeTextWithNotes(source, *maps, &unmapped, &fontsWithoutMap).toUtf8(),
+                                 &error);
         } else {
             // A copy, so the document in the window stays in the glyph font.
             std::unique_ptr<QTextDocument> copy(source.clone());
             copy->setUndoRedoEnabled(false);
-            unmapped = convertGlyphRunsToUnicode(*copy, *map, defaultUnicodeFont());
+            unmapped = convertGlyphRunsToUnicode(*copy, *maps, defaultUnicodeFont(), &fontsWithoutMap);
             written = writeBytes(path, rtf::writeRtf(*copy), &error);
         }
     }
@@ -83,9 +112,15 @@ void exportAsUnicode(FrameContext &frame)
         tell(document, error, MsgIcon::Critical);
         return;
     }
-    if (unmapped > 0)
-        tell(document, QStringLiteral("%1 glyph code(s) have no entry in the glyph map and are kept as they are.")
-                           .arg(unmapped));
+    QStringList said;
+    if (!fontsWithoutMap.isEmpty())
+        said << fontsWithoutMapText(fontsWithoutMap);
+    if (!unmapped.isEmpty())
+        said << unmapped.message();
+    if (const QStringList problems = maps->problems(); !problems.isEmpty())
+        said << problems.join(QLatin1Char('\n'));
+    if (!said.isEmpty())
+        tell(document, said.join(QStringLiteral("\n\n")));
 }
 
 void importUnicode(FrameContext &frame)
@@ -119,8 +154,9 @@ void importUnicode(FrameContext &frame)
     document->T1->setSelRTF(QString::fromLatin1(rtf::writeRtf(*read.document())));
     document->T1->moveCursor(QTextCursor::Start);
     if (kept > 0)
-        tell(document, QStringLiteral("%1 Malayalam character(s) the glyph map cannot express are kept as Unicode.")
-                           .arg(kept));
+        tell(document, QStringLiteral("%1 Malayalam character(s) the glyph map cannot express are kept as Unicode:\n%2")
+                           .arg(kept)
+                           .arg(keptMalayalam(*read.document()).join(QLatin1Char('\n'))));
 }
 
 void chooseGlyphMap(FrameContext &frame)
@@ -130,10 +166,64 @@ void chooseGlyphMap(FrameContext &frame)
     if (path.isEmpty())
         return;
     QString error;
+    // Checked before anything is asked: a map that cannot be used replaces nothing.
+    if (!GlyphMap::readFile(path, &error)) {
+        tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
+        return;
+    }
+    const QString installed = userGlyphMapPath();
+    if (QFileInfo::exists(installed) && QFileInfo(path).canonicalFilePath() != QFileInfo(installed).canonicalFilePath()
+        && interaction().messageBox(&frame,
+                                    QStringLiteral("A glyph map is already installed (%1). Replace it? The one "
+                                                   "installed now is kept as glyphs.map.bak.")
+                                        .arg(QDir::toNativeSeparators(installed)),
+                                    programTitle(), MsgIcon::Exclamation, MsgButtons::YesNo)
+               != MsgAnswer::Yes)
+        return;
     if (!ActiveGlyphMap::instance().install(path, &error)) {
         tell(frame.frameWindow(), QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
         return;
     }
-    tell(frame.frameWindow(), QStringLiteral("The glyph map is installed (%1 entries) and is used from now on.")
-                     .arg(ActiveGlyphMap::instance().map()->entries().size()));
+    const GlyphMap &map = *ActiveGlyphMap::instance().map();
+    QString text = QStringLiteral("The glyph map is installed (%1 entries) and is used from now on.")
+                       .arg(map.entries().size());
+    if (const QStringList older = map.chillusInOlderForm(); !older.isEmpty())
+        text += QStringLiteral("\n\nIt writes chillu as consonant and virama (%1), not as the chillu letters "
+                               "U+0D7A to U+0D7F: its chillu will export in that older form.")
+                    .arg(older.join(QStringLiteral(", ")));
+    tell(frame.frameWindow(), text);
+}
+
+void reportGlyphMapProblem(QStatusBar &bar)
+{
+    // Said once, at start, over the status panel (whose text the menu-state
+    // timer rewrites): a map that is there but cannot be read.
+    const QString problem = ActiveGlyphMap::instance().problem();
+    if (!problem.isEmpty())
+        bar.showMessage(QStringLiteral("The glyph map cannot be used: %1")
+                                           .arg(problem.section(QLatin1Char('\n'), 0, 0)),
+                                       30000);
+}
+
+void copyAsUnicode(FrameContext &frame)
+{
+    Form1 *document = frame.activeDocument();
+    if (!document || !document->T1->textCursor().hasSelection())
+        return;
+    const GlyphMapSet *maps = mapsOrAdvice(document);
+    if (!maps)
+        return;
+    const QTextCursor selection = document->T1->textCursor();
+    QTextDocument part;
+    part.setUndoRedoEnabled(false);
+    QTextCursor into(&part);
+    rtf::insertRtf(into, rtf::writeRtf(*document->T1->document(), selection.selectionStart(), selection.selectionEnd()),
+                   document->T1->baseCharFormat());
+    const QString text = unicodeText(part, *maps, nullptr, nullptr);
+    convertGlyphRunsToUnicode(part, *maps, defaultUnicodeFont(), nullptr);
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
+    data->setText(text);
+    data->setHtml(part.toHtml());
+    QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -1,4 +1,5 @@
 #include "UnicodeConvert.h"
+#include "CheckedFileRead.h"
 
 #include "GlyphFont.h"
 #include "RichTextBox.h"
@@ -52,26 +53,40 @@ QString fontOf(const UnicodeConvertOptions &options)
     return options.font.isEmpty() ? defaultUnicodeFont() : options.font;
 }
 
-void reportUnmapped(const QString &path, qint64 count)
+void reportUnmapped(const QString &path, const UnmappedCodes &codes)
 {
-    if (count > 0)
-        printError(QStringLiteral("tulivo: %1: %2 glyph code(s) have no entry in the glyph map and are kept as they are\n")
+    if (codes.isEmpty())
+        return;
+    QString text = QStringLiteral("tulivo: %1: %2 glyph code(s) have no entry in the glyph map and are kept as they are\n")
                        .arg(path)
-                       .arg(count));
+                       .arg(codes.total());
+    for (const QString &line : codes.describe())
+        text += QStringLiteral("tulivo: %1: %2\n").arg(path, line);
+    printError(text);
 }
 
-void reportKept(const QString &path, qint64 count)
+void reportKept(const QString &path, qint64 count, const QStringList &lines)
 {
-    if (count > 0)
-        printError(QStringLiteral("tulivo: %1: %2 Malayalam character(s) the glyph map cannot express are kept as Unicode\n")
+    if (count <= 0)
+        return;
+    QString text = QStringLiteral("tulivo: %1: %2 Malayalam character(s) the glyph map cannot express are kept as Unicode\n")
                        .arg(path)
-                       .arg(count));
+                       .arg(count);
+    for (const QString &line : lines)
+        text += QStringLiteral("tulivo: %1: %2\n").arg(path, line);
+    printError(text);
 }
 
-// A UTF-8 text file (byte-order mark allowed), or nothing when it is none.
+// A UTF-8 text file, or UTF-16 with its byte-order mark; nothing when it
+// is neither.
 std::optional<QString> readUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto encoding = QStringDecoder::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        encoding = QStringDecoder::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        encoding = QStringDecoder::Utf16BE;
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -83,48 +98,87 @@ std::optional<QString> readUtf8(const QByteArray &bytes)
 // The glyph-font runs through the converter, every other run as it is. A
 // cluster stays open across glyph-font runs in other formats and ends where
 // any other text, a picture, hidden text or a paragraph end comes, as in
-// unicodeText().
+// unicodeText(). With maps for other legacy fonts the file is read through
+// a document, which knows each run's font.
 class GlyphRunsToUnicode : public TextFilter
 {
 public:
-    explicit GlyphRunsToUnicode(const GlyphMap &map) : map_(map), converter_(map) {}
+    explicit GlyphRunsToUnicode(const GlyphMapSet &maps) : maps_(maps)
+    {
+        if (const GlyphMap *map = maps.mapFor(glyphFontName()))
+            converter_.emplace(*map);
+    }
 
+    bool needsDocument() const override { return maps_.hasFontMaps() || !converter_; }
     void text(QStringView text, bool glyphFont, QString &out) override
     {
         if (glyphFont) {
-            converter_.feed(text, out);
+            converter_->feed(text, out);
         } else if (!text.isEmpty()) {
-            converter_.finish(out);
+            converter_->finish(out);
             out += text;
         }
     }
-    void boundary(QString &out) override { converter_.finish(out); }
+    void boundary(QString &out) override { converter_->finish(out); }
+    void paragraphEnd(QString &out) override
+    {
+        converter_->finish(out);
+        converter_->setParagraph(++paragraphs_ + 1);
+    }
     QString noteText(const QTextDocument &note) override
     {
-        qint64 unmapped = 0;
-        QString text = unicodeText(note, map_, &unmapped);
-        notesUnmapped_ += unmapped;
+        UnmappedCodes inNote;
+        QString text = unicodeText(note, maps_, &inNote, &fontsWithoutMap_);
+        // A note's paragraphs are counted after the body's.
+        notesUnmapped_.merge(inNote, paragraphs_ + 1 + notesParagraphs_);
+        notesParagraphs_ += note.blockCount();
         return text;
     }
     // The document's text replaces all that was read so far, and so do its counts.
     QString documentText(const QTextDocument &document) override
     {
         throughDocument_ = true;
-        return unicodeTextWithNotes(document, map_, &documentUnmapped_);
+        fontsWithoutMap_.clear();
+        return unicodeTextWithNotes(document, maps_, &documentUnmapped_, &fontsWithoutMap_);
     }
 
-    qint64 unmappedCount() const
+    UnmappedCodes unmappedCodes() const
     {
-        return throughDocument_ ? documentUnmapped_ : converter_.unmappedCount() + notesUnmapped_;
+        if (throughDocument_)
+            return documentUnmapped_;
+        UnmappedCodes codes = converter_ ? converter_->unmappedCodes() : UnmappedCodes();
+        codes.merge(notesUnmapped_);
+        return codes;
     }
+    const QStringList &fontsWithoutMap() const { return fontsWithoutMap_; }
 
 private:
-    const GlyphMap &map_;
-    GlyphToUnicode converter_;
+    const GlyphMapSet &maps_;
+    std::optional<GlyphToUnicode> converter_;
     bool throughDocument_ = false;
-    qint64 documentUnmapped_ = 0;
-    qint64 notesUnmapped_ = 0;
+    UnmappedCodes documentUnmapped_;
+    UnmappedCodes notesUnmapped_;
+    QStringList fontsWithoutMap_;
+    qint64 paragraphs_ = 0;      // paragraph ends met
+    qint64 notesParagraphs_ = 0; // of the notes converted so far
 };
+
+GlyphMapSet mapsOf(const UnicodeConvertOptions &options)
+{
+    return GlyphMapSet(options.map ? &*options.map : nullptr, defaultFontMapFolders());
+}
+
+void reportFontsWithoutMap(const QString &path, const QStringList &fonts, const GlyphMapSet &maps)
+{
+    QString text;
+    for (const QString &problem : maps.problems())
+        text += QStringLiteral("tulivo: %1\n").arg(problem);
+    for (const QString &font : fonts)
+        text += QStringLiteral("tulivo: %1: there is no glyph map for the font \"%2\": its text is kept as it is\n")
+                    .arg(path, font);
+    if (!text.isEmpty())
+        printError(text);
+}
 
 } // namespace
 
@@ -172,7 +226,10 @@ int prepareUnicodeConversion(UnicodeConvertOptions &options, const QString &form
         return 2;
     }
     FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces(options.mapFile));
-    if (!found.map) {
+    // Maps for other legacy fonts are enough for --unicode when the glyph
+    // font's map is simply not there.
+    const bool fontMapsOnly = options.toUnicode && found.error.isEmpty() && GlyphMapSet(nullptr, defaultFontMapFolders()).hasFontMaps();
+    if (!found.map && !fontMapsOnly) {
         printError(QStringLiteral("tulivo: %1\n").arg(found.error.isEmpty() ? noGlyphMapText() : found.error));
         return 1;
     }
@@ -190,28 +247,26 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
             return false;
         if (format != QLatin1String("txt")) {
             box.document()->setUndoRedoEnabled(false);
-            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), *options.map, fontOf(options)));
+            const GlyphMapSet maps = mapsOf(options);
+            QStringList fontsWithoutMap;
+            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), maps, fontOf(options), &fontsWithoutMap));
+            reportFontsWithoutMap(path, fontsWithoutMap, maps);
         }
         return true;
     }
     qint64 kept = 0;
     if (!loadUnicodeFile(box, path, *options.map, fontOf(options), &kept, error))
         return false;
-    reportKept(path, kept);
+    reportKept(path, kept, kept > 0 ? keptMalayalam(*box.document()) : QStringList());
     return true;
 }
 
 bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map, const QString &keptFont,
                      qint64 *kept, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+    QByteArray bytes;
+    if (const QString reason = readWholeFile(path, &bytes); !reason.isEmpty()) {
+        *error = reason;
         return false;
     }
     if (rtf::isRtf(bytes)) {
@@ -228,7 +283,7 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
     }
     const auto text = readUtf8(bytes);
     if (!text) {
-        *error = QStringLiteral("the file is neither RTF nor UTF-8 text");
+        *error = QStringLiteral("the file is neither RTF nor UTF-8 or UTF-16 text");
         return false;
     }
     QTextCharFormat keptFormat = box.baseCharFormat();
@@ -243,18 +298,39 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
 TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, const QString &path,
                                           const QString &target, QString *error)
 {
-    qint64 unmapped = 0;
-    const TextConversionResult result = convertToUnicodeText(*options.map, path, target, error, &unmapped);
-    if (result == TextConversionResult::Written)
+    UnmappedCodes unmapped;
+    QStringList fontsWithoutMap;
+    const GlyphMapSet maps = mapsOf(options);
+    const TextConversionResult result = convertToUnicodeText(maps, path, target, error, &unmapped, &fontsWithoutMap);
+    if (result == TextConversionResult::Written) {
         reportUnmapped(path, unmapped);
+        reportFontsWithoutMap(path, fontsWithoutMap, maps);
+    }
     return result;
+}
+
+TextConversionResult convertToUnicodeText(const GlyphMapSet &maps, const QString &path, const QString &target,
+                                          QString *error, UnmappedCodes *unmapped, QStringList *fontsWithoutMap)
+{
+    GlyphRunsToUnicode filter(maps);
+    const TextConversionResult result = convertToText(path, target, error, &filter);
+    *unmapped = filter.unmappedCodes();
+    if (fontsWithoutMap)
+        *fontsWithoutMap = filter.fontsWithoutMap();
+    return result;
+}
+
+TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,
+                                          QString *error, UnmappedCodes *unmapped)
+{
+    return convertToUnicodeText(GlyphMapSet(&map), path, target, error, unmapped, nullptr);
 }
 
 TextConversionResult convertToUnicodeText(const GlyphMap &map, const QString &path, const QString &target,
                                           QString *error, qint64 *unmapped)
 {
-    GlyphRunsToUnicode filter(map);
-    const TextConversionResult result = convertToText(path, target, error, &filter);
-    *unmapped = filter.unmappedCount();
+    UnmappedCodes codes;
+    const TextConversionResult result = convertToUnicodeText(map, path, target, error, &codes);
+    *unmapped = codes.total();
     return result;
 }

@@ -11,6 +11,8 @@
 
 #include "TextConversion.h"
 #include "GlyphMap.h"
+#include "GlyphMapSet.h"
+#include "UnmappedCodes.h"
 
 #include <optional>
 
@@ -47,9 +49,16 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
 // of glyph codes the map could not convert goes to stderr.
 TextConversionResult convertToUnicodeText(const UnicodeConvertOptions &options, const QString &path,
                                           const QString &target, QString *error);
-// The same with `map`; *unmapped receives the count once written.
+// The same with `map`; *unmapped receives the codes, or their count, once written.
+TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QString &path, const QString &target,
+                                          QString *error, unicode::UnmappedCodes *unmapped);
 TextConversionResult convertToUnicodeText(const unicode::GlyphMap &map, const QString &path, const QString &target,
                                           QString *error, qint64 *unmapped);
+// With a map for each legacy font; the fonts whose runs were kept, for want
+// of a map, go to *fontsWithoutMap.
+TextConversionResult convertToUnicodeText(const unicode::GlyphMapSet &maps, const QString &path,
+                                          const QString &target, QString *error, unicode::UnmappedCodes *unmapped,
+                                          QStringList *fontsWithoutMap);
 
 // Reads a UTF-8 text file or an RTF in Unicode Malayalam into `box` (which
 // should be empty), its Malayalam as glyph codes in the glyph font; what the

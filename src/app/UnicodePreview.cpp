@@ -96,8 +96,8 @@ void UnicodePreview::follow(Form1 *document)
 void UnicodePreview::refreshNow()
 {
     pause_->stop();
-    const GlyphMap *map = ActiveGlyphMap::instance().map();
-    if (!source_ || !map) {
+    const GlyphMapSet &maps = ActiveGlyphMap::instance().maps();
+    if (!source_ || maps.empty()) {
         partShown_ = false;
         view_->setPlainText(source_ ? noGlyphMapText() : QString());
         return;
@@ -107,7 +107,7 @@ void UnicodePreview::refreshNow()
         partShown_ = false;
         QTextDocument *converted = document->clone(view_);
         converted->setUndoRedoEnabled(false);
-        convertGlyphRunsToUnicode(*converted, *map, defaultUnicodeFont());
+        convertGlyphRunsToUnicode(*converted, maps, defaultUnicodeFont(), nullptr);
         replaceDocument(view_, converted);
         followScroll();
         return;
@@ -129,7 +129,7 @@ void UnicodePreview::refreshNow()
     QTextCursor cursor(converted);
     rtf::insertRtf(cursor, rtf::writeRtf(*document, first.position(), last.position() + last.length() - 1),
                    source_->baseCharFormat());
-    convertGlyphRunsToUnicode(*converted, *map, defaultUnicodeFont());
+    convertGlyphRunsToUnicode(*converted, maps, defaultUnicodeFont(), nullptr);
     replaceDocument(view_, converted);
     // Its first shown paragraph at the top, as in the document.
     view_->document()->documentLayout(); // laid out before asking where a paragraph is

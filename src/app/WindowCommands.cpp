@@ -51,6 +51,7 @@ void frmMain::Timer1_Timer()
     for (QAction *item : std::as_const(documentCommands_))
         item->setEnabled(childActive);
     sbStatusBar->setSimpleText(childActive ? QString() : QStringLiteral("0 Open Documents"));
+    refreshEditItems();
 }
 
 void frmMain::exitProgram()

@@ -10,9 +10,11 @@
 #include "LargePaste.h"
 #include "MenuTable.h"
 #include "PageSetupCommand.h"
+#include "RecoveryScheduler.h"
 #include "RichTextBox.h"
 #include "Resources.h"
 #include "ScreenPlacement.h"
+#include "SpellingCommands.h"
 #include "StatusBar.h"
 #include "ToolbarTable.h"
 #include "UnicodeCommands.h"
@@ -57,6 +59,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     sbStatusBar = new StatusBar(this);
     sbStatusBar->setMinimumHeight(twipsToPixels(270));
     setStatusBar(sbStatusBar);
+    setUpSpellingCommands(*this);
 
     cd1 = new CommonDialog(this);
 
@@ -66,6 +69,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     setUpWindowCommands();
     setUpFileCommands();
+    setUpEditCommands();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
@@ -79,7 +83,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     startRecovery();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The workspace goes after this frame is only a QWidget; its last
+    // activation signals, as its windows go, must reach no helper that asks
+    // the frame for its active document.
+    disconnect(mdiArea_, &QMdiArea::subWindowActivated, nullptr, nullptr);
+}
 
 void frmMain::buildMenus()
 {
@@ -106,7 +116,7 @@ void frmMain::buildMenus()
             else
                 menus[entry.depth - 1]->addAction(action);
             if (*entry.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
             if (entry.mark != MenuMark::None) {
                 action->setCheckable(true);
                 action->setChecked(entry.mark == MenuMark::Fixed);
@@ -206,11 +216,14 @@ bool frmMain::loadAndShow()
         Timer3->stop();
         interaction().messageBox(nullptr, QLatin1String(loadErrorText), QStringLiteral("Error"),
                                  MsgIcon::Critical, MsgButtons::OK);
+        if (recovery_)
+            recovery_->endRun(); // its lock file goes
         interaction().endProgram(1);
         return false;
     }
     showMaximized();
     emit frameShown();
+    reportGlyphMapProblem(*sbStatusBar);
     offerRecovery();
     openStartupFiles();
     return true;
@@ -274,9 +287,20 @@ void frmMain::runCommand(Command command, double value)
     case Command::ImportUnicode: importUnicode(*this); break;
     case Command::ChooseGlyphMap: chooseGlyphMap(*this); break;
     case Command::UnicodePreview: toggleUnicodePreview(*this); break;
+    case Command::CheckSpelling: toggleSpellChecking(*this); break;
+    case Command::NextMisspelling: goToNextMisspelling(*this); break;
     case Command::PageSetup: pageSetUpDocument(activeDocument()); break;
     case Command::PrintPreview: previewDocument(activeDocument()); break;
     case Command::RecentFile: openRecentFile(int(value)); break;
+    case Command::Undo: undo(); break;
+    case Command::Redo: redo(); break;
+    case Command::SelectAll: selectAll(); break;
+    case Command::Replace: showReplace(); break;
+    case Command::ZoomIn: zoom(+1); break;
+    case Command::ZoomOut: zoom(-1); break;
+    case Command::ActualSize: zoom(0); break;
+    case Command::KeysAtCaret: toggleKeysAtCaret(); break;
+    case Command::CopyAsUnicode: copyAsUnicode(*this); break;
     }
 }
 

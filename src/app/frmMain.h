@@ -18,6 +18,7 @@ class Form1;
 class Form2;
 class HelpPageBox;
 class QComboBox;
+class ReplaceDialog;
 class QMdiArea;
 class QTimer;
 class QToolBar;
@@ -33,6 +34,8 @@ class frmMain : public QMainWindow, public FrameContext
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
+    // Edit > Replace's dialog once it was opened, else nullptr.
+    ReplaceDialog *replaceDialog() const;
     ~frmMain() override;
 
     // Runs the load sequence, then shows the frame maximized. When a step
@@ -107,6 +110,18 @@ private:
     WindowMenu *windowMenu_ = nullptr;
     QList<QAction *> documentCommands_; // enabled only while a child is active
 
+    // -- undo, select all, replace, zoom, keys at the caret, the document's
+    //    status panels and dropped files (EditCommands.cpp) --
+    void setUpEditCommands(); // in the constructor, after the menus
+    void undo();
+    void redo();
+    void selectAll();
+    void showReplace();
+    void zoom(int direction); // +1 in, -1 out, 0 actual size
+    void toggleKeysAtCaret();
+    void refreshEditItems(); // at every tick of Timer1
+    QPointer<ReplaceDialog> replaceDialog_;
+
     // -- usage counter, count window and help page (InfoCommands.cpp) --
     void showCountWindow();
     void openHelpPage();
@@ -123,11 +138,16 @@ public:
     // Files a later start handed over: opened in new windows (after the
     // start-up files, if the frame is not shown yet); the frame comes to the front.
     void openHandedOverFiles(const QStringList &paths);
+    // The desktop's "New Document": a new document window, after the files
+    // (at once when the frame is shown, else once it is).
+    void requestNewDocumentWindow();
 private:
     void openStartupFiles();
+    void comeToFront();
     void openInNewWindows(const QStringList &paths);
     QStringList startupFiles_;
     bool startupFilesOpened_ = false;
+    bool newDocumentRequested_ = false;
 
     // -- page set-up, preview and recent files (FileCommands.cpp) --
     void setUpFileCommands(); // in the constructor, after the menus

@@ -7,9 +7,12 @@
 #include "OnScreenKeyboard.h"
 #include "RichTextBox.h"
 #include "Resources.h"
+#include "SpellingMarks.h"
 #include "TextBoxPlacement.h"
 #include "Twips.h"
+#include "TextZoom.h"
 #include "UnicodeInput.h"
+#include "WordCount.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -54,6 +57,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     T1->setToolTip(QStringLiteral("Type Here"));
     T1->setFontSize(15.75);
     unicode::UnicodeInput::attach(T1); // Unicode Malayalam typed or pasted goes in as glyph codes
+    SpellingMarks::attach(T1);          // misspelt words underlined, never stored
+    TextZoom::attach(*T1);  // each window keeps its own zoom
+    WordCount::attach(*T1); // for the status bar
 
     Command59 = placed<QPushButton>(page_, "Command59", twipsRect(240, 2040, 3855, 495));
     Command59->setText(QStringLiteral("Space "));
@@ -152,6 +158,9 @@ void Form1::load()
     for (QWidget *control : page_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         extent |= control->geometry();
     page_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+    // Emptying the box and giving it its font are no steps the user took:
+    // a new window has nothing to undo.
+    T1->document()->clearUndoRedoStacks();
 }
 
 QPushButton *Form1::button(const QString &name) const

@@ -9,17 +9,25 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-QString recoveryMessage(int restorable, const QStringList &damaged)
+QString recoveryMessage(int cutOff, int unsavedAtExit, const QStringList &damaged)
 {
     QString text;
-    if (restorable > 0) {
-        text = restorable == 1
-            ? QStringLiteral("Tulivo did not end normally last time. 1 document can be restored. "
-                             "Do you want to restore it?")
-            : QStringLiteral("Tulivo did not end normally last time. %1 documents can be restored. "
-                             "Do you want to restore them?")
-                  .arg(restorable);
+    if (cutOff > 0) {
+        text = cutOff == 1
+            ? QStringLiteral("Tulivo did not end normally last time. 1 document can be restored.")
+            : QStringLiteral("Tulivo did not end normally last time. %1 documents can be restored.").arg(cutOff);
     }
+    if (unsavedAtExit > 0) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += unsavedAtExit == 1
+            ? QStringLiteral("1 document was not saved when Tulivo was ended with Exit Program.")
+            : QStringLiteral("%1 documents were not saved when Tulivo was ended with Exit Program.")
+                  .arg(unsavedAtExit);
+    }
+    if (cutOff + unsavedAtExit > 0)
+        text += cutOff + unsavedAtExit == 1 ? QStringLiteral(" Do you want to restore it?")
+                                            : QStringLiteral(" Do you want to restore them?");
     if (!damaged.isEmpty()) {
         if (!text.isEmpty())
             text += QStringLiteral("\n\n");

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 
 #include <limits>
@@ -54,7 +55,7 @@ RecoveryScheduler::RecoveryScheduler(std::unique_ptr<RecoveryStore> store, const
     qApp->installEventFilter(this);
     // The frame may not be deleted before the program ends: the removals of
     // the windows it closed must not be lost.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { store_->finish(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &RecoveryScheduler::endRun);
 }
 
 RecoveryScheduler::~RecoveryScheduler()
@@ -80,6 +81,7 @@ void RecoveryScheduler::track(Form1 *form)
 
     RichTextBox *box = form->T1;
     connect(box, &QTextEdit::textChanged, this, [this, window] {
+        window->unsaved = true;
         if (!window->changed) {
             window->changed = true;
             window->changedAt = now_();
@@ -104,6 +106,7 @@ void RecoveryScheduler::adoptCopy(Form1 *form, const QString &copyFile, const QS
     window.copyOnDisk = true;
     window.path = path;
     window.changed = false;
+    window.unsaved = true; // the copy holds what the file does not
     window.reader.reset();
 }
 
@@ -112,6 +115,7 @@ void RecoveryScheduler::markUnchanged(Window &window, const QString &path)
     // The document now equals its file: the copy has nothing to add.
     window.path = path;
     window.changed = false;
+    window.unsaved = false;
     window.reader.reset();
     if (window.copyOnDisk || window.writing) {
         store_->remove(window.copyFile);
@@ -132,16 +136,34 @@ void RecoveryScheduler::forget(Form1 *form, bool removeCopy)
         store_->remove(window->copyFile);
 }
 
-void RecoveryScheduler::discardAll()
+void RecoveryScheduler::keepUnsavedForExit()
 {
     discarded_ = true;
     checkTimer_->stop();
     sliceTimer_->stop();
-    for (const auto &window : std::as_const(windows_))
+    // Queued removals run; writes not finished are given up and done again
+    // here, from the windows as they are now.
+    store_->finish();
+    bool kept = false;
+    for (const auto &window : std::as_const(windows_)) {
         window->reader.reset();
+        if (!window->unsaved || !window->form) {
+            QFile::remove(window->copyFile);
+            continue;
+        }
+        const bool current = window->copyOnDisk && !window->changed && !window->writing;
+        if (current
+            || store_->writeNow(window->copyFile, window->form->windowTitle(), window->path,
+                                *window->form->T1->document()))
+            kept = true;
+        else
+            qWarning("Tulivo: a recovery copy could not be written to %s", qPrintable(window->copyFile));
+    }
     windows_.clear();
-    store_->removeAllNow();
+    store_->endRun(kept);
 }
+
+void RecoveryScheduler::endRun() { store_->endRun(false); }
 
 QString RecoveryScheduler::copyFileOf(Form1 *form) const
 {

@@ -37,8 +37,12 @@ public:
     // Gives a tracked window the copy `copyFile` (already holding its
     // content) and the document path `path`, and counts it as unchanged.
     void adoptCopy(Form1 *form, const QString &copyFile, const QString &path);
-    // Stops all copying and removes every copy (the user chose to discard).
-    void discardAll();
+    // Exit Program was confirmed and the program ends now, unsaved: the
+    // windows changed since their last save or open keep their copies,
+    // brought up to date, the others leave none. Copying stops.
+    void keepUnsavedForExit();
+    // The program ends normally: queued removals are done, the lock goes.
+    void endRun();
 
     QString copyFileOf(Form1 *form) const;
     // Copies written so far, and checks made (tests).
@@ -57,6 +61,7 @@ private:
         QString copyFile;
         QString path;          // last opened from or saved to
         bool changed = false;  // since the last copy
+        bool unsaved = false;  // changed since the last save or open
         qint64 changedAt = 0;  // when the first of those changes was made
         bool copyOnDisk = false;
         bool writing = false;

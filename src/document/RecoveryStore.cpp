@@ -23,6 +23,8 @@ namespace {
 const QLatin1String kCopySuffix(".recovery");
 const QLatin1String kLockSuffix(".lock");
 const QLatin1String kDamagedSuffix(".damaged");
+// Beside the copies of a program ended with Exit Program.
+const QLatin1String kEndedSuffix(".ended");
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
@@ -119,6 +121,19 @@ void removeUnfinished(const QDir &dir, const QString &instance)
     }
 }
 
+bool writeCopyFile(const QString &file, const RecoveryCopy &copy, const std::atomic<bool> &stop)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = encodeRecoveryCopy(copy);
+    if (out.write(data) != data.size() || stop) {
+        out.cancelWriting();
+        return false;
+    }
+    return commitWhole(out);
+}
+
 bool writeCopy(const QString &file, const RecoveryCopy &header, const DocumentSnapshot &snapshot,
                const std::atomic<bool> &stop)
 {
@@ -129,15 +144,7 @@ bool writeCopy(const QString &file, const RecoveryCopy &header, const DocumentSn
     copy.rtf = rtf::writeRtf(document);
     if (stop)
         return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = encodeRecoveryCopy(copy);
-    if (out.write(data) != data.size() || stop) {
-        out.cancelWriting();
-        return false;
-    }
-    return commitWhole(out);
+    return writeCopyFile(file, copy, stop);
 }
 } // namespace
 
@@ -193,25 +200,36 @@ void RecoveryStore::remove(const QString &file)
     writer_.start([file] { QFile::remove(file); });
 }
 
-void RecoveryStore::removeAllNow()
-{
-    stop_->store(true);
-    writer_.clear();
-    writer_.waitForDone();
-    stop_ = std::make_shared<std::atomic<bool>>(false);
-    if (instance_.isEmpty())
-        return;
-    const QDir dir(folder_);
-    for (const QString &name : dir.entryList({instance_ + QStringLiteral("-*") + kCopySuffix}, QDir::Files))
-        QFile::remove(dir.filePath(name));
-}
-
 void RecoveryStore::waitForWrites() { writer_.waitForDone(); }
 
 void RecoveryStore::finish()
 {
     stop_->store(true);
     writer_.waitForDone();
+}
+
+bool RecoveryStore::writeNow(const QString &file, const QString &caption, const QString &path,
+                             const QTextDocument &document)
+{
+    if (!usable_)
+        return false;
+    const std::atomic<bool> never(false);
+    return writeCopyFile(file, RecoveryCopy{caption, path, rtf::writeRtf(document)}, never);
+}
+
+void RecoveryStore::endRun(bool copiesKept)
+{
+    finish();
+    releaseLeftovers();
+    if (!lock_ || !lock_->isLocked())
+        return;
+    // The mark goes first: once the lock is gone, a start may look.
+    if (copiesKept) {
+        QFile ended(QDir(folder_).filePath(instance_ + kEndedSuffix));
+        if (ended.open(QIODevice::WriteOnly))
+            ended.close();
+    }
+    lock_->unlock();
 }
 
 QString RecoveryStore::instanceOf(const QString &fileName) const
@@ -248,6 +266,7 @@ Leftovers RecoveryStore::collectLeftovers()
                 continue;
             }
             leftoverLocks_.push_back(std::move(lock));
+            leftoverRuns_.append(instance);
             held.append(instance);
             removeUnfinished(dir, instance);
         }
@@ -257,7 +276,7 @@ Leftovers RecoveryStore::collectLeftovers()
             copy = decodeRecoveryCopy(file.readAll());
         file.close();
         if (copy) {
-            result.copies.append({info.filePath(), *copy});
+            result.copies.append({info.filePath(), *copy, QFileInfo::exists(dir.filePath(instance + kEndedSuffix))});
         } else {
             QString damaged = info.filePath() + kDamagedSuffix;
             for (int n = 2; QFileInfo::exists(damaged); ++n)
@@ -272,6 +291,17 @@ Leftovers RecoveryStore::collectLeftovers()
             continue;
         if (std::unique_ptr<QLockFile> lock = lockOfProgramGone(dir, instance)) {
             removeUnfinished(dir, instance);
+            QFile::remove(dir.filePath(instance + kEndedSuffix));
+            lock->unlock();
+        }
+    }
+    // Marks of programs gone that left neither copies nor a lock.
+    for (const QString &name : dir.entryList({QStringLiteral("*") + kEndedSuffix}, QDir::Files)) {
+        const QString instance = name.chopped(kEndedSuffix.size());
+        if (instance == instance_ || held.contains(instance) || running.contains(instance))
+            continue;
+        if (std::unique_ptr<QLockFile> lock = lockOfProgramGone(dir, instance)) {
+            QFile::remove(dir.filePath(name));
             lock->unlock();
         }
     }
@@ -285,6 +315,11 @@ bool RecoveryStore::adopt(const QString &leftover, const QString &file)
 
 void RecoveryStore::releaseLeftovers()
 {
+    // The copies have been taken over or removed by now: their marks go too.
+    const QDir dir(folder_);
+    for (const QString &run : std::as_const(leftoverRuns_))
+        QFile::remove(dir.filePath(run + kEndedSuffix));
+    leftoverRuns_.clear();
     for (const auto &lock : leftoverLocks_)
         lock->unlock();
     leftoverLocks_.clear();

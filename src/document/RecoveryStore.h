@@ -16,6 +16,7 @@
 #include <vector>
 
 class QLockFile;
+class QTextDocument;
 struct DocumentSnapshot;
 
 // A copy left by a program that is no longer running.
@@ -23,6 +24,7 @@ struct LeftoverCopy
 {
     QString file;
     RecoveryCopy copy;
+    bool endedByExit = false; // its program was ended with Exit Program, not cut off
 };
 
 struct Leftovers
@@ -54,14 +56,19 @@ public:
                std::shared_ptr<const DocumentSnapshot> snapshot, QObject *context,
                std::function<void(bool ok)> done);
     void remove(const QString &file);
-    // Drops the writes not yet begun, stops the one running, and removes
-    // every copy of this program at once.
-    void removeAllNow();
     // Blocks until every queued write and removal has run (tests, benchmarks).
     void waitForWrites();
     // The program is ending normally: the queued removals are done, the
     // writes are given up.
     void finish();
+    // Writes a copy at once, on this thread, from the document itself.
+    bool writeNow(const QString &file, const QString &caption, const QString &path,
+                  const QTextDocument &document);
+    // The program ends now: the lock is given up, so the lock file goes.
+    // With `copiesKept` the copies left are marked as those of a program
+    // the user ended with Exit Program, which the next start tells apart
+    // from a crash.
+    void endRun(bool copiesKept);
 
     // The copies of programs that are not running, read; those that cannot
     // be read are renamed with ".damaged" and named in the result. The
@@ -80,6 +87,7 @@ private:
     int nextCopy_ = 0;
     std::unique_ptr<QLockFile> lock_;
     std::vector<std::unique_ptr<QLockFile>> leftoverLocks_;
+    QStringList leftoverRuns_; // the programs those locks are of
     QThreadPool writer_;
     std::shared_ptr<std::atomic<bool>> stop_;
 };

@@ -1,4 +1,5 @@
 #include "CounterLocation.h"
+#include "CheckedFileRead.h"
 #include "SaveFileCommit.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,8 @@ namespace {
 // Copies the seed whole or not at all, so a broken copy never reads as a count.
 bool copySeed(const QString &seed, const QString &target)
 {
-    QFile in(seed);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!readWholeFile(seed, &bytes).isEmpty())
         return false;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))

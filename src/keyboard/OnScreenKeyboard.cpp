@@ -3,6 +3,7 @@
 #include "GlyphFont.h"
 #include "KeyPress.h"
 #include "KeyTable.h"
+#include "KeysAtCaret.h"
 #include "RichTextBox.h"
 #include "Twips.h"
 
@@ -56,7 +57,13 @@ void OnScreenKeyboard::applyTooltips()
     }
 }
 
-void OnScreenKeyboard::press(const KeySpec &key) { pressKey(parts_.box, key.code, key.caret); }
+void OnScreenKeyboard::press(const KeySpec &key)
+{
+    if (keysTypeAtCaret())
+        typeKeyAtCaret(parts_.box, key.code);
+    else
+        pressKey(parts_.box, key.code, key.caret);
+}
 
 QPushButton *OnScreenKeyboard::keyButton(const QString &name) const
 {

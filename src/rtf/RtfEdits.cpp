@@ -161,6 +161,24 @@ void EditApplier::flushHidden()
     if (!hiddenPending_)
         return;
     hiddenPending_ = false;
+    // Right after hidden text of the same format, with nothing between them
+    // in the document (a merged cell's end, say, puts nothing there), this
+    // is more of the same stretch: once saved, the two read back as one.
+    if (cursor_.positionInBlock() > 0) {
+        QTextCharFormat before = cursor_.charFormat();
+        if (before.objectType() == kHiddenTextObject) {
+            const QString beforeText = before.stringProperty(HiddenText);
+            QTextCharFormat compared = before;
+            compared.clearProperty(HiddenText);
+            QTextCursor previous(cursor_);
+            previous.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            if (compared == hiddenFormat_ && previous.selectedText() == QString(QChar::ObjectReplacementCharacter)) {
+                before.setProperty(HiddenText, beforeText + hiddenText_);
+                previous.setCharFormat(before);
+                return;
+            }
+        }
+    }
     QTextCharFormat format = hiddenFormat_;
     format.setProperty(HiddenText, hiddenText_);
     cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);

@@ -2,6 +2,7 @@
 #include "WriteErrors.h"
 
 #include "InPlaceJournal.h"
+#include "JournalledWrite.h"
 
 #include <QFile>
 
@@ -21,7 +22,10 @@ QString writeInPlace(const QString &path, const std::function<bool(QIODevice &)>
     InPlaceJournal journal(path);
     if (const QString kept = journal.begin(old); !kept.isEmpty())
         return QStringLiteral("its content could not be kept safe while it is written over: %1").arg(kept);
-    if (write(file) && file.flush() && file.resize(file.pos()) && syncToDisk(file)) {
+    if (!file.seek(0))
+        return file.errorString();
+    JournalledWrite target(file, journal);
+    if (write(target) && target.finishContent()) {
         journal.finish();
         return QString();
     }

@@ -160,6 +160,9 @@ private:
     mutable int anchorIndex_ = -1;      // the block at the view's top
     mutable int64_t anchorOffset_ = 0;  // where in it the top is
     mutable int anchorValue_ = INT_MIN; // the scroll bar's value the anchor was taken at
+    // The top of the highest block whose height changed since the view last
+    // heard: what the view shows below it was drawn at the old places.
+    mutable int64_t movedFrom_ = INT64_MAX;
     QTextDocument *imageSource_ = nullptr; // owns the image handler Qt's layout uses
 };
 

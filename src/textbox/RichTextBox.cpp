@@ -1,4 +1,5 @@
 #include "RichTextBox.h"
+#include "OpenUndo.h"
 
 #include "NoteToolTips.h"
 
@@ -8,8 +9,15 @@
 #include "TableText.h"
 #include "Rtf.h"
 #include "UnicodeInput.h"
+#include "DocumentUnicode.h"
+#include "HtmlPaste.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
@@ -73,6 +81,8 @@ bool everyRun(const QTextEdit *edit, Fn each)
 const QString rtfMimeType = QStringLiteral("text/rtf");
 
 } // namespace
+
+RichTextBox::~RichTextBox() { delete OpenUndo::of(*this); }
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
@@ -285,7 +295,8 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(rtfMimeType) || source->hasText();
+    return source->hasFormat(rtfMimeType) || source->hasText()
+           || source->hasFormat(QStringLiteral("text/plain;charset=utf-8")) || source->hasHtml();
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
@@ -295,8 +306,13 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     if (unicode::UnicodeInput::insertFromMimeData(this, source)) // Unicode Malayalam as glyph codes
         return;
     QString rtf = QString::fromLatin1(source->data(rtfMimeType)); // bytes, one character each
-    if (rtf.isEmpty() && source->hasText())
-        rtf = source->text();
+    if (rtf.isEmpty())
+        rtf = source->text(); // text/plain, or text/plain;charset=utf-8 alone
+    if (rtf.isEmpty() && source->hasHtml()) {
+        // Offered only as HTML: its text with bold, italic and size.
+        const auto html = htmlForPaste(source->html(), baseCharFormat(), unicode::defaultUnicodeFont());
+        rtf = QString::fromLatin1(rtf::writeRtf(*html));
+    }
     if (rtf.isEmpty() || (pasteHandler_ && pasteHandler_(rtf)))
         return;
     // A null page while inserting keeps the layout from following every
@@ -327,4 +343,30 @@ void RichTextBox::pasteFromClipboard()
 {
     if (const QClipboard *clipboard = QGuiApplication::clipboard())
         insertFromMimeData(clipboard->mimeData());
+}
+
+void RichTextBox::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (!overlayPainter_)
+        return;
+    QPainter painter(viewport());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    painter.setClipRect(QRectF(event->rect()).translated(offset));
+    overlayPainter_(painter, QRectF(event->rect()).translated(offset));
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!menuFiller_) {
+        QTextEdit::contextMenuEvent(event);
+        return;
+    }
+    // The standard menu takes the place in the document, the filler in the view.
+    QMenu *menu = createStandardContextMenu(event->pos()
+                                            + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menuFiller_(menu, event->pos());
+    menu->popup(event->globalPos());
 }

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class QMenu;
 class QMimeData;
+class QPainter;
 class QPrinter;
 
 class RichTextBox : public QTextEdit
@@ -18,6 +20,9 @@ class RichTextBox : public QTextEdit
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget *parent = nullptr);
+    // Takes its helpers that watch its events away first: the box's own
+    // teardown sends events, which they must not see once it is only a QWidget.
+    ~RichTextBox() override;
 
     // The whole plain text, one character per caret position: a paragraph
     // break is one '\n'. Unlike toPlainText(), code 160 stays 160.
@@ -96,7 +101,20 @@ public:
     // the paste over (a large paste is built off the user-interface thread).
     void setPasteHandler(std::function<bool(const QString &)> handler) { pasteHandler_ = std::move(handler); }
 
+    // Drawn over the text after every repaint of the view, with the painter
+    // in document coordinates: marks that belong to the view (the spelling
+    // underline) and never to the document, its files or its clipboard.
+    void setOverlayPainter(std::function<void(QPainter &, const QRectF &)> painter)
+    {
+        overlayPainter_ = std::move(painter);
+    }
+    // Offered the context menu of a click at `position` (the view's
+    // coordinates) before it is shown, to put items at its top.
+    void setContextMenuFiller(std::function<void(QMenu *, const QPoint &)> filler) { menuFiller_ = std::move(filler); }
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -104,4 +122,6 @@ protected:
 private:
     QFont baseFont_;
     std::function<bool(const QString &)> pasteHandler_;
+    std::function<void(QPainter &, const QRectF &)> overlayPainter_;
+    std::function<void(QMenu *, const QPoint &)> menuFiller_;
 };

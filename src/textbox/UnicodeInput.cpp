@@ -4,6 +4,7 @@
 #include "DocumentUnicode.h"
 #include "GlyphFont.h"
 #include "GlyphToUnicode.h"
+#include "HtmlPaste.h"
 #include "MalayalamText.h"
 #include "RichTextBox.h"
 #include "UnicodeToGlyph.h"
@@ -16,6 +17,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
 
 namespace unicode {
 
@@ -80,12 +84,55 @@ void UnicodeInput::attach(RichTextBox *box)
         new UnicodeInput(box);
 }
 
+namespace {
+
+bool onlyJoiners(const QString &text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QChar(zwj) || c == QChar(zwnj); });
+}
+
+// Where in `before` (glyphs before the caret) a new key's conversion may
+// start: the longest tail that is in the form the map writes and whose
+// meaning does not run on from the glyphs before it. Glyphs the writer typed
+// in another form (eek for കൈ, where the map writes Fk) are left as they are.
+qsizetype rewritableFrom(const GlyphMap &map, const UnicodeToGlyph &reverse, const QString &before)
+{
+    const QString whole = GlyphToUnicode::convert(map, before);
+    for (qsizetype cut = 0; cut < before.size(); ++cut) {
+        const QString tail = before.mid(cut);
+        const QString tailUnicode = GlyphToUnicode::convert(map, tail);
+        if (cut > 0 && GlyphToUnicode::convert(map, QStringView(before).left(cut)) + tailUnicode != whole)
+            continue;
+        if (reverse.convertText(tailUnicode) == tail)
+            return cut;
+    }
+    return before.size();
+}
+
+} // namespace
+
 bool UnicodeInput::type(const QString &unicode)
 {
     const GlyphMap *map = ActiveGlyphMap::instance().map();
-    if (!map || !UnicodeToGlyph::holdsMalayalam(unicode))
+    const bool joiners = onlyJoiners(unicode);
+    if (!map || (!joiners && !UnicodeToGlyph::holdsMalayalam(unicode)))
         return false;
     QTextCursor cursor = box_->textCursor();
+    if (joiners) {
+        // A joiner typed on its own (ZWJ is on the ] key of the Malayalam
+        // layouts) acts on the glyphs before it; elsewhere it is an ordinary
+        // character.
+        const int at = cursor.selectionStart();
+        const QTextBlock block = box_->document()->findBlock(at);
+        const int inBlock = at - block.position();
+        QTextCursor previous(box_->document());
+        previous.setPosition(at);
+        if (inBlock == 0 || !isGlyphCode(block.text().at(inBlock - 1).unicode())
+            || !isGlyphFontRun(previous.charFormat(), *box_->document()))
+            return false;
+    }
+    const UnicodeToGlyph reverse(*map);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     // The glyph-font codes just before the caret, in this paragraph.
@@ -101,9 +148,10 @@ bool UnicodeInput::type(const QString &unicode)
             break;
         --from;
     }
+    from += int(rewritableFrom(*map, reverse, blockText.mid(from, caret - block.position() - from)));
     const QString before = blockText.mid(from, caret - block.position() - from);
     const QString joined = GlyphToUnicode::convert(*map, before) + unicode;
-    const QList<ConvertedPiece> pieces = UnicodeToGlyph(*map).convert(joined);
+    const QList<ConvertedPiece> pieces = reverse.convert(joined);
     QString after;
     for (const ConvertedPiece &piece : pieces)
         after += piece.text;
@@ -125,6 +173,23 @@ bool UnicodeInput::type(const QString &unicode)
     cursor.endEditBlock();
     box_->setTextCursor(cursor);
     last_ = {start, before.mid(same), after.mid(same), box_->document()->revision()};
+    return true;
+}
+
+bool UnicodeInput::typeGlyphsAfterUnicode(const QString &text)
+{
+    // After text kept in the Unicode font (an import or a paste), the keys
+    // still type glyph codes while a map is there to read them.
+    if (text.isEmpty() || !ActiveGlyphMap::instance().map()
+        || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
+        return false;
+    const QStringList families = box_->currentCharFormat().fontFamilies().toStringList();
+    if (families.isEmpty() || families.first().compare(defaultUnicodeFont(), Qt::CaseInsensitive) != 0)
+        return false;
+    QTextCursor cursor = box_->textCursor();
+    cursor.insertText(text, glyphFormat(box_));
+    box_->setTextCursor(cursor);
+    last_ = LastKey();
     return true;
 }
 
@@ -155,7 +220,7 @@ bool UnicodeInput::eventFilter(QObject *watched, QEvent *event)
             return takeBackLastKey();
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return false;
-        return type(key->text());
+        return type(key->text()) || typeGlyphsAfterUnicode(key->text());
     }
     if (event->type() == QEvent::InputMethod) {
         auto *input = static_cast<QInputMethodEvent *>(event);
@@ -171,35 +236,60 @@ bool UnicodeInput::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+namespace {
+
+// Without a usable map: Malayalam (with the joiners and blanks between its
+// letters) in the Unicode font, so it shows; the rest in the box's format.
+QList<ConvertedPiece> unicodePieces(QStringView text)
+{
+    QList<ConvertedPiece> pieces;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool malayalam = isMalayalam(u) || u == zwj || u == zwnj;
+        // Blanks go with the piece before them; the piece's kind is `!glyphs`.
+        if (!pieces.isEmpty() && (isNeutral(u) || pieces.back().glyphs == !malayalam)) {
+            pieces.back().text.append(c);
+            continue;
+        }
+        pieces.append({QString(c), !malayalam});
+    }
+    return pieces;
+}
+
+} // namespace
+
 bool UnicodeInput::insertFromMimeData(RichTextBox *box, const QMimeData *source)
 {
     if (!source || box->isReadOnly() || !watcherOf(box))
         return false;
     const GlyphMap *map = ActiveGlyphMap::instance().map();
-    if (!map)
-        return false;
     QByteArray rtfBytes = source->data(QStringLiteral("text/rtf"));
     QString text;
+    std::unique_ptr<QTextDocument> pasted;
     if (rtfBytes.isEmpty()) {
-        text = source->text();
+        text = source->text(); // also text offered only as text/plain;charset=utf-8
         if (const qsizetype start = rtf::rtfStart(text); start >= 0) {
-            if (!rtfMayHoldMalayalam(QStringView(text).mid(start)))
+            if (!rtfMayHoldMalayalam(QStringView(text).mid(start)) || !map)
                 return false;
             rtfBytes = rtf::toRtfBytes(QStringView(text).mid(start));
+        } else if (text.isEmpty() && source->hasHtml()) {
+            pasted = htmlForPaste(source->html(), box->baseCharFormat(), defaultUnicodeFont());
         }
-    } else if (!rtfMayHoldMalayalam(rtfBytes)) {
+    } else if (!rtfMayHoldMalayalam(rtfBytes) || !map) {
         return false;
     }
-    QTextCursor cursor = box->textCursor();
     if (!rtfBytes.isEmpty()) {
-        QTextDocument pasted;
-        pasted.setUndoRedoEnabled(false);
-        QTextCursor into(&pasted);
+        pasted = std::make_unique<QTextDocument>();
+        pasted->setUndoRedoEnabled(false);
+        QTextCursor into(pasted.get());
         rtf::insertRtf(into, rtfBytes, box->baseCharFormat());
-        if (!UnicodeToGlyph::holdsMalayalam(pasted.toRawText()))
+        if (!UnicodeToGlyph::holdsMalayalam(pasted->toRawText()))
             return false;
-        convertUnicodeRunsToGlyphs(pasted, *map, glyphFontName());
-        box->setSelRTF(QString::fromLatin1(rtf::writeRtf(pasted)));
+    }
+    if (pasted) {
+        if (map)
+            convertUnicodeRunsToGlyphs(*pasted, *map, glyphFontName());
+        box->setSelRTF(QString::fromLatin1(rtf::writeRtf(*pasted)));
         box->ensureCursorVisible();
         return true;
     }
@@ -207,8 +297,9 @@ bool UnicodeInput::insertFromMimeData(RichTextBox *box, const QMimeData *source)
         return false;
     QTextCharFormat kept = box->baseCharFormat();
     kept.setFontFamilies({defaultUnicodeFont()});
+    QTextCursor cursor = box->textCursor();
     cursor.beginEditBlock();
-    for (const ConvertedPiece &piece : UnicodeToGlyph(*map).convert(text))
+    for (const ConvertedPiece &piece : map ? UnicodeToGlyph(*map).convert(text) : unicodePieces(text))
         rtf::insertPlainText(cursor, piece.text, piece.glyphs ? box->baseCharFormat() : kept);
     cursor.endEditBlock();
     box->setTextCursor(cursor);

@@ -30,6 +30,9 @@ public:
     // as a key or an input method would; false when there is no map or no
     // Malayalam in it.
     bool type(const QString &unicode);
+    // Puts Latin key text in as glyph codes where the caret is in the
+    // Unicode font and a map is there; false leaves the key to the box.
+    bool typeGlyphsAfterUnicode(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

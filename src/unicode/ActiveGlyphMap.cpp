@@ -18,6 +18,13 @@ void ActiveGlyphMap::ensureLoaded()
     FoundGlyphMap found = findGlyphMap(defaultGlyphMapPlaces(given_));
     map_ = std::move(found.map);
     problem_ = found.error;
+    maps_.emplace(map_ ? &*map_ : nullptr, defaultFontMapFolders());
+}
+
+const GlyphMapSet &ActiveGlyphMap::maps()
+{
+    ensureLoaded();
+    return *maps_;
 }
 
 const GlyphMap *ActiveGlyphMap::map()
@@ -39,6 +46,7 @@ bool ActiveGlyphMap::install(const QString &source, QString *error)
         return false;
     loaded_ = true;
     map_ = std::move(map);
+    maps_.emplace(&*map_, defaultFontMapFolders());
     problem_.clear();
     emit changed();
     return true;
@@ -50,6 +58,7 @@ void ActiveGlyphMap::setGivenMap(const QString &path)
         return;
     given_ = path;
     loaded_ = false;
+    maps_.reset();
     map_.reset();
     problem_.clear();
 }
@@ -57,6 +66,7 @@ void ActiveGlyphMap::setGivenMap(const QString &path)
 void ActiveGlyphMap::reload()
 {
     loaded_ = false;
+    maps_.reset();
     map_.reset();
     problem_.clear();
     ensureLoaded();

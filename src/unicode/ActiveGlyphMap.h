@@ -3,6 +3,7 @@
 // places (see GlyphMapLocation.h), replaced when the user installs another.
 
 #include "GlyphMap.h"
+#include "GlyphMapSet.h"
 
 #include <QObject>
 #include <optional>
@@ -17,6 +18,8 @@ public:
 
     // The map, or nullptr when there is none (or the one found is broken).
     const GlyphMap *map();
+    // The map with the maps of the other legacy fonts (see GlyphMapSet.h).
+    const GlyphMapSet &maps();
     // Why the map found could not be used; empty when there was none or it is fine.
     QString problem();
 
@@ -37,6 +40,7 @@ private:
     bool loaded_ = false;
     QString given_;
     std::optional<GlyphMap> map_;
+    std::optional<GlyphMapSet> maps_;
     QString problem_;
 };
 

@@ -1,4 +1,5 @@
 #include "GlyphMap.h"
+#include "CheckedFileRead.h"
 
 #include "MalayalamText.h"
 #include "Normalisation.h"
@@ -16,8 +17,8 @@ namespace {
 QString checkGlyphs(const QString &side)
 {
     for (const QChar c : side) {
-        if (!isGlyphCode(c.unicode()))
-            return QStringLiteral("\"%1\" (U+%2) on the left is no glyph code (33 to 126, 161 to 255)")
+        if (!isGlyphCode(glyphCodeOfWindows1252(c.unicode())))
+            return QStringLiteral("\"%1\" (U+%2) on the left is no glyph code (33 to 126, 128 to 255 but 160)")
                 .arg(QString(c))
                 .arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
@@ -46,16 +47,10 @@ bool isPreBaseSign(const QString &unicode)
 
 std::optional<GlyphMap> GlyphMap::readFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (const QString reason = readWholeFile(path, &bytes); !reason.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, reason);
         return std::nullopt;
     }
     return fromBytes(bytes, path, error);
@@ -63,31 +58,38 @@ std::optional<GlyphMap> GlyphMap::readFile(const QString &path, QString *error)
 
 std::optional<GlyphMap> GlyphMap::fromBytes(const QByteArray &bytes, const QString &name, QString *error)
 {
-    const auto lines = readPairLines(bytes, name, checkGlyphs, checkUnicode, error);
-    if (!lines)
-        return std::nullopt;
+    QList<PairLineError> errors;
+    const QList<PairLine> lines = readPairLines(bytes, name, checkGlyphs, checkUnicode, &errors);
     GlyphMap map;
     QHash<QString, int> seen; // glyphs -> entry
-    for (const PairLine &line : *lines) {
-        if (const int earlier = seen.value(line.left, -1); earlier >= 0) {
+    for (const PairLine &line : lines) {
+        // Codes 128 to 159 may be written as their Windows-1252 characters.
+        QString glyphs = line.left;
+        for (QChar &c : glyphs)
+            c = QChar(glyphCodeOfWindows1252(c.unicode()));
+        if (const int earlier = seen.value(glyphs, -1); earlier >= 0) {
             if (map.entries_.at(earlier).unicode == line.right)
                 continue; // the same line twice says nothing new
-            if (error)
-                *error = QStringLiteral("%1:%2: \"%3\" was already given another meaning on line %4")
-                             .arg(name)
-                             .arg(line.line)
-                             .arg(line.left)
-                             .arg(map.entries_.at(earlier).line);
-            return std::nullopt;
+            errors.append({line.line, QStringLiteral("%1:%2: \"%3\" was already given another meaning on line %4")
+                                          .arg(name)
+                                          .arg(line.line)
+                                          .arg(line.left)
+                                          .arg(map.entries_.at(earlier).line)});
+            continue;
         }
         GlyphMapEntry entry;
-        entry.glyphs = line.left;
+        entry.glyphs = glyphs;
         entry.unicode = line.right;
         entry.normalised = normalise(line.right);
         entry.preBase = isPreBaseSign(entry.normalised);
         entry.line = line.line;
         seen.insert(entry.glyphs, int(map.entries_.size()));
         map.entries_.append(entry);
+    }
+    if (!errors.isEmpty()) {
+        if (error)
+            *error = joinPairLineErrors(errors);
+        return std::nullopt;
     }
     if (map.entries_.isEmpty()) {
         if (error)
@@ -98,10 +100,32 @@ std::optional<GlyphMap> GlyphMap::fromBytes(const QByteArray &bytes, const QStri
     return map;
 }
 
+QStringList GlyphMap::chillusInOlderForm() const
+{
+    // ണ ന ര ല ള ക with a virama, for a code of its own, where the map has
+    // no atomic chillu of that consonant.
+    static const QString consonants = QStringLiteral("\u0D23\u0D28\u0D30\u0D32\u0D33\u0D15");
+    static const QString chillus = QStringLiteral("\u0D7A\u0D7B\u0D7C\u0D7D\u0D7E\u0D7F");
+    QStringList found;
+    for (const GlyphMapEntry &entry : entries_) {
+        const QString &u = entry.unicode;
+        if (u.size() != 2 || u.at(1) != QChar(virama) || !consonants.contains(u.at(0)))
+            continue;
+        const QChar chillu = chillus.at(consonants.indexOf(u.at(0)));
+        if (entryForUnicode(QString(chillu)) < 0 && !found.contains(u))
+            found << u;
+    }
+    return found;
+}
+
+bool GlyphMap::sharesWithUnicode(char16_t c) const { return isSharedAscii(c) && !claims(c); }
+
 void GlyphMap::index()
 {
     for (int i = 0; i < entries_.size(); ++i) {
         const GlyphMapEntry &entry = entries_.at(i);
+        for (const QChar code : entry.glyphs)
+            claimed_[code.unicode() & 0xFF] = true;
         byGlyph_[entry.glyphs.at(0).unicode()].append(i);
         longestGlyphs_ = std::max(longestGlyphs_, int(entry.glyphs.size()));
         if (!exactUnicode_.contains(entry.normalised)) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace unicode {
@@ -25,13 +26,23 @@ struct GlyphMapEntry
 class GlyphMap
 {
 public:
-    // The map in `path`, or std::nullopt with *error naming the file and line.
+    // The map in `path`, or std::nullopt with *error naming the file and
+    // line of every line that cannot be read, one a line.
     static std::optional<GlyphMap> readFile(const QString &path, QString *error);
     // The same for bytes already read; `name` is what errors call the file.
     static std::optional<GlyphMap> fromBytes(const QByteArray &bytes, const QString &name, QString *error);
 
     const QList<GlyphMapEntry> &entries() const { return entries_; }
     int longestGlyphs() const { return longestGlyphs_; }
+    // Whether any entry's glyphs hold `code`.
+    bool claims(char16_t code) const { return code < 256 && claimed_[code]; }
+    // Whether `c` (digits, ASCII punctuation) means itself in the glyph
+    // font as well: no entry holds it.
+    bool sharesWithUnicode(char16_t c) const;
+    // The consonant-and-virama texts (ന്) the map gives a code of its own
+    // where it has no atomic chillu (ൻ): an older way of writing chillu,
+    // which conversion to Unicode then writes too.
+    QStringList chillusInOlderForm() const;
 
     // Entries whose glyphs start with `code`, longest first.
     const QList<int> &startingWithGlyph(char16_t code) const { return code < 256 ? byGlyph_[code] : none_; }
@@ -47,6 +58,7 @@ private:
     QList<GlyphMapEntry> entries_;
     QList<int> byGlyph_[256];
     QList<int> none_;
+    bool claimed_[256] = {};
     QHash<char16_t, QList<int>> byUnicode_;
     QHash<QString, int> exactUnicode_;
     int longestGlyphs_ = 1;

@@ -1,4 +1,5 @@
 #include "GlyphMapLocation.h"
+#include "CheckedFileRead.h"
 
 #include "SaveFileCommit.h"
 
@@ -65,12 +66,11 @@ QString noGlyphMapText()
 
 std::optional<GlyphMap> installUserGlyphMap(const QString &source, QString *error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(source, in.errorString());
+    QByteArray bytes;
+    if (const QString reason = readWholeFile(source, &bytes); !reason.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(source, reason);
         return std::nullopt;
     }
-    const QByteArray bytes = in.readAll();
     auto map = GlyphMap::fromBytes(bytes, source, error);
     if (!map)
         return std::nullopt;
@@ -80,6 +80,15 @@ std::optional<GlyphMap> installUserGlyphMap(const QString &source, QString *erro
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         *error = QStringLiteral("%1: the folder cannot be created").arg(QFileInfo(target).absolutePath());
         return std::nullopt;
+    }
+    // The map there now is kept beside it; the new one replaces it whole.
+    if (QFileInfo::exists(target)) {
+        const QString backup = target + QStringLiteral(".bak");
+        QFile::remove(backup);
+        if (!QFile::copy(target, backup)) {
+            *error = QStringLiteral("%1: the installed map cannot be kept as %2").arg(target, QFileInfo(backup).fileName());
+            return std::nullopt;
+        }
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !commitWhole(out)) {

@@ -34,9 +34,9 @@ FoundGlyphMap findGlyphMap(const GlyphMapPlaces &places);
 // What to tell the user when there is no map.
 QString noGlyphMapText();
 
-// Checks the map in `source` and copies it to the user's place, atomically.
-// Returns the map, or std::nullopt with *error set; the user's map is then
-// as it was.
+// Checks the map in `source` and copies it to the user's place, atomically;
+// a map already there is kept as glyphs.map.bak first. Returns the map, or
+// std::nullopt with *error set; the user's map is then as it was.
 std::optional<GlyphMap> installUserGlyphMap(const QString &source, QString *error);
 
 } // namespace unicode

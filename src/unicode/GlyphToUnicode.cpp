@@ -2,6 +2,8 @@
 
 #include "MalayalamText.h"
 
+#include <algorithm>
+
 namespace unicode {
 
 GlyphToUnicode::GlyphToUnicode(const GlyphMap &map) : map_(map)
@@ -11,7 +13,7 @@ GlyphToUnicode::GlyphToUnicode(const GlyphMap &map) : map_(map)
         direct_[c] = 0;
         if (candidates.isEmpty()) {
             if (normaliser_.passesUnheld(c))
-                direct_[c] = kDirect | c | (isGlyphCode(c) ? kUnmapped : 0);
+                direct_[c] = kDirect | c | (isGlyphCode(c) && !map_.sharesWithUnicode(c) ? kUnmapped : 0);
             continue;
         }
         const GlyphMapEntry &entry = map_.entries().at(candidates.first());
@@ -36,6 +38,17 @@ QString GlyphToUnicode::convert(const GlyphMap &map, QStringView glyphs, qint64 
 void GlyphToUnicode::feed(QStringView glyphs, QString &out, QList<qint64> *positions)
 {
     positions_ = positions;
+    // A document read through Windows-1252 (a legacy font other than the
+    // program's own) holds codes 128 to 159 as that code page's characters.
+    QString translated;
+    if (std::any_of(glyphs.begin(), glyphs.end(), [](QChar c) {
+            return c.unicode() >= 0x100 && glyphCodeOfWindows1252(c.unicode()) != c.unicode();
+        })) {
+        translated = glyphs.toString();
+        for (QChar &c : translated)
+            c = QChar(glyphCodeOfWindows1252(c.unicode()));
+        glyphs = translated;
+    }
     // A match can only need the next longestGlyphs() - 1 codes, which are
     // held until the next piece.
     if (input_.isEmpty()) {
@@ -79,7 +92,8 @@ qsizetype GlyphToUnicode::convert(QStringView input, bool all, QString &out)
                 for (; i < end; ++i) {
                     const quint32 d = direct_[text[i].unicode()];
                     *to++ = char16_t(d);
-                    unmapped_ += (d & kUnmapped) ? 1 : 0;
+                    if (d & kUnmapped)
+                        unmapped_.add(char16_t(d), paragraph_);
                 }
                 if (i >= n - keep)
                     break;
@@ -101,8 +115,8 @@ qsizetype GlyphToUnicode::convert(QStringView input, bool all, QString &out)
             emitToken(entry.unicode, entry.preBase, inputFrom_ + i, out);
             i += entry.glyphs.size();
         } else {
-            if (isGlyphCode(c))
-                ++unmapped_;
+            if (isGlyphCode(c) && !map_.sharesWithUnicode(c))
+                unmapped_.add(c, paragraph_);
             emitChar(c, inputFrom_ + i, out);
             ++i;
         }
@@ -129,6 +143,18 @@ void GlyphToUnicode::emitToken(QStringView unicode, bool preBase, qint64 from, Q
         emitChar(c.unicode(), from, out);
 }
 
+namespace {
+
+const QString raSignText = QString(QChar(virama)) + QChar(letterRa);
+const QString oldChilluN = QString(QChar(letterNa)) + QChar(virama) + QChar(zwj);
+
+bool endsInChilluN(const QString &cluster)
+{
+    return cluster.endsWith(QChar(chilluN)) || cluster.endsWith(oldChilluN);
+}
+
+} // namespace
+
 void GlyphToUnicode::emitChar(char16_t c, qint64 from, QString &out)
 {
     if (signs_.isEmpty()) {
@@ -136,12 +162,25 @@ void GlyphToUnicode::emitChar(char16_t c, qint64 from, QString &out)
         return;
     }
     if (cluster_.isEmpty()) {
-        if (isConsonant(c)) {
+        if (isConsonant(c) || isChillu(c)) {
             cluster_.append(QChar(c));
+            clusterFrom_ = from;
+            chilluHeld_ = isChillu(c);
         } else {
             endCluster(out); // signs with no consonant stay where they were
             normaliser_.push(c, out, from, positions_);
         }
+        return;
+    }
+    if (chilluHeld_) {
+        // A sign before ൻറ belongs to ന്റ; a chillu takes no other.
+        if (c == letterRra && endsInChilluN(cluster_)) {
+            chilluHeld_ = false;
+            cluster_.append(QChar(c));
+            return;
+        }
+        endCluster(out);
+        normaliser_.push(c, out, from, positions_);
         return;
     }
     if (viramaHeld_) {
@@ -151,7 +190,13 @@ void GlyphToUnicode::emitChar(char16_t c, qint64 from, QString &out)
             cluster_.append(QChar(c));
             return;
         }
-        const qint64 viramaFrom = syllableFrom_;
+        if (c == zwj) { // consonant, virama and ZWJ: the old form of a chillu
+            cluster_.append(QChar(virama));
+            cluster_.append(QChar(zwj));
+            chilluHeld_ = true;
+            return;
+        }
+        const qint64 viramaFrom = clusterFrom_;
         endCluster(out);
         normaliser_.push(virama, out, viramaFrom, positions_);
         normaliser_.push(c, out, from, positions_);
@@ -169,21 +214,28 @@ void GlyphToUnicode::endCluster(QString &out)
 {
     if (signs_.isEmpty())
         return;
-    if (cluster_.isEmpty()) {
+    if (cluster_.isEmpty() || chilluHeld_) {
         // No cluster to go after: the signs stay as they were.
         for (const QString &sign : std::as_const(signs_))
             normaliser_.push(sign, out, syllableFrom_, positions_);
+        normaliser_.push(cluster_, out, clusterFrom_, positions_);
     } else {
-        normaliser_.push(cluster_, out, syllableFrom_, positions_);
-        // The sign nearest the cluster in glyph order comes first after it.
-        for (qsizetype i = signs_.size() - 1; i >= 0; --i)
-            normaliser_.push(signs_.at(i), out, syllableFrom_, positions_);
+        // The whole syllable goes with its first consonant.
+        normaliser_.push(cluster_, out, clusterFrom_, positions_);
+        // The ra sign joins the cluster before any vowel sign (Xek and eXk
+        // are both ക്രെ); of each kind, the sign nearest the cluster in
+        // glyph order comes first after it.
+        for (const bool ra : {true, false})
+            for (qsizetype i = signs_.size() - 1; i >= 0; --i)
+                if ((signs_.at(i) == raSignText) == ra)
+                    normaliser_.push(signs_.at(i), out, clusterFrom_, positions_);
     }
     signs_.clear();
     cluster_.clear();
+    chilluHeld_ = false;
     if (viramaHeld_) {
         viramaHeld_ = false;
-        normaliser_.push(virama, out, syllableFrom_, positions_);
+        normaliser_.push(virama, out, clusterFrom_, positions_);
     }
 }
 

@@ -8,11 +8,17 @@
 // that a piece leaves open is completed by the next piece, so the runs of a
 // document can be fed one by one (also runs in another format of the same
 // glyph font). Characters that are no glyph codes (blanks, paragraph
-// breaks) pass unchanged and end a cluster; glyph codes the map has no
+// breaks) pass unchanged and end a cluster, and so do digits and ASCII
+// punctuation the map gives no meaning; other glyph codes the map has no
 // entry for pass unchanged and are counted.
+//
+// A syllable whose signs are moved is given the position of its first
+// consonant, so it takes that consonant's format where the glyphs of one
+// syllable stand in runs of different formats.
 
 #include "GlyphMap.h"
 #include "Normalisation.h"
+#include "UnmappedCodes.h"
 
 #include <QString>
 #include <QStringView>
@@ -34,8 +40,12 @@ public:
     // Appends everything still held; the converter then starts afresh.
     void finish(QString &out, QList<qint64> *positions = nullptr);
 
+    // The paragraph (from 1) the next glyphs stand in, for the unmapped codes.
+    void setParagraph(qint64 paragraph) { paragraph_ = paragraph; }
+
     // Glyph codes met so far that the map has no entry for.
-    qint64 unmappedCount() const { return unmapped_; }
+    qint64 unmappedCount() const { return unmapped_.total(); }
+    const UnmappedCodes &unmappedCodes() const { return unmapped_; }
 
     // The whole conversion of one text.
     static QString convert(const GlyphMap &map, QStringView glyphs, qint64 *unmapped = nullptr);
@@ -59,11 +69,14 @@ private:
     QString input_;       // glyphs not yet matched
     qint64 inputFrom_ = 0; // the position of input_'s first glyph
     qint64 syllableFrom_ = 0; // the position of the first waiting sign
+    qint64 clusterFrom_ = 0;  // the position of the cluster's first consonant
     QList<qint64> *positions_ = nullptr; // of the call in progress
     QList<QString> signs_; // pre-base signs waiting for their cluster, in glyph order
     QString cluster_;     // the cluster after them so far
     bool viramaHeld_ = false; // the cluster's last virama, not yet known to join
-    qint64 unmapped_ = 0;
+    bool chilluHeld_ = false; // the cluster is a chillu, which only റ may follow (ന്റ)
+    qint64 paragraph_ = 1;
+    UnmappedCodes unmapped_;
 };
 
 } // namespace unicode

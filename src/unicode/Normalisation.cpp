@@ -50,11 +50,11 @@ const Table &table()
 {
     static const Table loaded = [] {
         Table t;
-        ensureResources(); // the table is built in
+        ensureResources(); // the table ships inside the program
         QFile file(QStringLiteral(":/unicode/normalisation.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return t;
-        const auto lines = readPairLines(file.readAll(), file.fileName(), checkSide, checkSide, nullptr);
+        const auto lines = readPairLines(file.readAll(), file.fileName(), checkSide, checkSide, static_cast<QString *>(nullptr));
         if (!lines)
             return t;
         for (const PairLine &line : *lines) {

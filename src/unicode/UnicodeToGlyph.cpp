@@ -9,14 +9,16 @@ namespace unicode {
 
 namespace {
 
-void appendPiece(QList<ConvertedPiece> &pieces, QStringView text, bool glyphs)
+void appendPiece(QList<ConvertedPiece> &pieces, QStringView text, bool glyphs, const GlyphMap &map)
 {
     if (text.isEmpty())
         return;
-    // A first piece of blanks alone takes the kind of what follows.
+    // A first piece of blanks (digits, punctuation) alone takes the kind of
+    // what follows.
     if (pieces.size() == 1 && !pieces.back().glyphs
-        && std::all_of(pieces.back().text.cbegin(), pieces.back().text.cend(),
-                       [](QChar c) { return isNeutral(c.unicode()); }))
+        && std::all_of(pieces.back().text.cbegin(), pieces.back().text.cend(), [&map](QChar c) {
+               return isNeutral(c.unicode()) || map.sharesWithUnicode(c.unicode());
+           }))
         pieces.back().glyphs = glyphs;
     if (!pieces.isEmpty() && pieces.back().glyphs == glyphs) {
         pieces.back().text.append(text);
@@ -92,19 +94,23 @@ QList<ConvertedPiece> UnicodeToGlyph::convert(QStringView unicode, qint64 *unexp
     auto convertOne = [&](qsizetype at, qsizetype to) {
         const int index = longestMatch(text, at, to);
         if (index >= 0) {
-            appendPiece(pieces, map_.entries().at(index).glyphs, true);
+            appendPiece(pieces, map_.entries().at(index).glyphs, true, map_);
             return at + map_.entries().at(index).normalised.size();
         }
         const char16_t c = text[at].unicode();
-        if (isNeutral(c)) {
-            // Blanks go with the piece before them, or with the first piece.
+        if ((c == zwj || c == zwnj) && at > 0 && isMalayalam(text[at - 1].unicode())) {
+            // A joiner no entry holds: the glyph font draws the virama or
+            // the conjunct as its glyphs say, and has no use for it.
+        } else if (isNeutral(c) || map_.sharesWithUnicode(c)) {
+            // Blanks, and digits and punctuation that mean the same in the
+            // glyph font, go with the piece before them, or with the first piece.
             if (pieces.isEmpty())
                 pieces.append({QString(), false});
             pieces.back().text.append(QChar(c));
         } else {
             if (isMalayalam(c))
                 ++missing;
-            appendPiece(pieces, QStringView(text).mid(at, 1), false);
+            appendPiece(pieces, QStringView(text).mid(at, 1), false, map_);
         }
         return at + 1;
     };
@@ -155,7 +161,7 @@ QList<ConvertedPiece> UnicodeToGlyph::convert(QStringView unicode, qint64 *unexp
             continue;
         }
         for (qsizetype s = cluster.signs.size() - 1; s >= 0; --s)
-            appendPiece(pieces, map_.entries().at(cluster.signs.at(s)).glyphs, true);
+            appendPiece(pieces, map_.entries().at(cluster.signs.at(s)).glyphs, true, map_);
         for (qsizetype k = i; k < cluster.end;)
             k = convertOne(k, cluster.end);
         i = cluster.after;

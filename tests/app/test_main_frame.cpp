@@ -35,7 +35,7 @@ QStringList describeMenu(const QList<QAction *> &actions, int depth)
         lines << QStringLiteral("%1|%2|%3|%4|%5")
                      .arg(depth)
                      .arg(action->objectName(), caption,
-                          action->shortcut().toString(QKeySequence::PortableText), check);
+                          QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText), check);
         if (QMenu *menu = action->menu())
             lines << describeMenu(menu->actions(), depth + 1);
     }
@@ -85,14 +85,20 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "1|exit|&Exit Program|Alt+Backspace|",
         "0|sdfsf|||",
         "0|edit|Edit||",
+        "1|undo|&Undo|Ctrl+Z|",
+        "1|redo|&Redo|Ctrl+Y; Ctrl+Shift+Z|",
+        "1|undosep|-||",
         "1|lang|&Language||",
         "2|Mal|Malayalam||checked",
         "1|fdh|-||",
         "1|cut|Cut||",
         "1|copy|Copy||",
+        "1|copyuni|Copy as Unicode|Ctrl+Shift+C|",
         "1|paste|Paste||",
+        "1|selectall|Select &All|Ctrl+A|",
         "1|dcvd|-||",
         "1|findmnu|Find|Ctrl+F|",
+        "1|replace|&Replace...|Ctrl+H|",
         "0|dfc|||",
         "0|format|Format||",
         "1|ch|&Character Size||",
@@ -126,6 +132,12 @@ void MainFrameTest::menuTreeIsExactlyAsListed()
         "1|tbr|Tool Bar||checked",
         "1|Mala|Malayalam|F4|",
         "1|unipreview|Unicode Preview||unchecked",
+        "1|zoomsep|-||",
+        "1|zoomin|Zoom &In|Ctrl++; Ctrl+=|",
+        "1|zoomout|Zoom &Out|Ctrl+-|",
+        "1|actualsize|&Actual Size|Ctrl+0|",
+        "1|keysep|-||",
+        "1|keysatcaret|Keys Type at the Caret||unchecked",
         "0|fghfh|||",
         "0|help|Help||",
         "1|read|Readme|F1|",

@@ -105,6 +105,10 @@ private slots:
     void decode();
     void encodeKeepsWithinLimits();
     void handOverReachesRunningProgram();
+    void newDocumentRequest_data();
+    void newDocumentRequest();
+    void newDocumentReachesRunningProgram_data();
+    void newDocumentReachesRunningProgram();
     void listenerOpensOnlyWhatTheSenderConfirms_data();
     void listenerOpensOnlyWhatTheSenderConfirms();
     void senderConfirmsOnlyInTime_data();
@@ -199,6 +203,72 @@ void SingleInstanceTest::handOverReachesRunningProgram()
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
     QCOMPARE(received.at(0).at(0).toStringList(), files);
     QVERIFY(later.get());
+}
+
+// The desktop's "New Document" travels as a list of its own kind, under
+// the checks of a plain list; a plain list never asks for a new window.
+void SingleInstanceTest::newDocumentRequest_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("newDocument");
+    QTest::addColumn<QStringList>("paths");
+
+    QTest::newRow("new document alone") << message({}, 0, "TLVN") << true << true << QStringList{};
+    QTest::newRow("new document and a file") << message({"/home/u/a.TLO"}, 1, "TLVN") << true << true
+                                             << QStringList{"/home/u/a.TLO"};
+    QTest::newRow("plain list") << message({"/home/u/a.TLO"}, 1) << true << false << QStringList{"/home/u/a.TLO"};
+    QTest::newRow("relative path") << message({"a.TLO"}, 1, "TLVN") << false << false << QStringList{};
+    QTest::newRow("count too high") << message({}, HandOverLimits::maxFiles + 1, "TLVN") << false << false
+                                    << QStringList{};
+    QTest::newRow("cut short") << message({"/a"}, 1, "TLVN").chopped(1) << false << false << QStringList{};
+    QTest::newRow("head half of each") << message({}, 0, "TLVX") << false << false << QStringList{};
+    QTest::newRow("lower case") << message({}, 0, "tlvn") << false << false << QStringList{};
+}
+
+void SingleInstanceTest::newDocumentRequest()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QFETCH(bool, newDocument);
+    QFETCH(QStringList, paths);
+    const std::optional<HandOverRequest> decoded = decodeHandOver(bytes);
+    QCOMPARE(decoded.has_value(), accepted);
+    if (!accepted) {
+        QVERIFY(!decodeFileList(bytes));
+        return;
+    }
+    QCOMPARE(decoded->newDocument, newDocument);
+    QCOMPARE(decoded->paths, paths);
+    QCOMPARE(encodeHandOver(*decoded), std::optional<QByteArray>(bytes));
+    // The older reading of a list takes only plain lists.
+    QCOMPARE(decodeFileList(bytes).has_value(), !newDocument);
+}
+
+void SingleInstanceTest::newDocumentReachesRunningProgram_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("newDocument");
+    QTest::newRow("new document") << QStringList{} << true;
+    QTest::newRow("new document and a file") << QStringList{"/tmp/one.TLO"} << true;
+    QTest::newRow("files only") << QStringList{"/tmp/one.TLO"} << false;
+}
+
+void SingleInstanceTest::newDocumentReachesRunningProgram()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, newDocument);
+    QTemporaryDir dir;
+    const QString server = dir.filePath("s");
+    SingleInstance running(server);
+    QVERIFY(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+    QSignalSpy asked(&running, &SingleInstance::newDocumentRequested);
+    auto later = std::async(std::launch::async, [&] { return SingleInstance(server).handOver(files, newDocument); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
+    QVERIFY(later.get());
+    QCOMPARE(received.at(0).at(0).toStringList(), files);
+    QCOMPARE(asked.size(), newDocument ? 1 : 0);
 }
 
 void SingleInstanceTest::listenerOpensOnlyWhatTheSenderConfirms_data()

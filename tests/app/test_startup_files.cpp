@@ -39,6 +39,8 @@ private slots:
     void openedOncePerFile_data();
     void openedOncePerFile();
     void handedOverBeforeAndAfterShowing();
+    void newDocumentWindowRequested_data();
+    void newDocumentWindowRequested();
     void openedWindowShowsItsDocument_data();
     void openedWindowShowsItsDocument();
     void commandLineFiles_data();
@@ -124,6 +126,43 @@ void StartupFilesTest::handedOverBeforeAndAfterShowing()
     QCOMPARE(texts, QStringList({"a", "b", "c"}));
     QCOMPARE(frame.activeDocument()->T1->Text(), QString("c"));
     QCOMPARE(scripted.messages().size(), 1);
+}
+
+void StartupFilesTest::newDocumentWindowRequested_data()
+{
+    QTest::addColumn<bool>("beforeShowing");
+    QTest::newRow("asked while starting") << true;
+    QTest::newRow("asked of the running frame") << false;
+}
+
+// The desktop's "New Document": one new, empty window, after the files
+// that came with it, numbered as File > New numbers.
+void StartupFilesTest::newDocumentWindowRequested()
+{
+    QFETCH(bool, beforeShowing);
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath("a"), "{\\rtf1 a}");
+    ScriptedInteraction scripted;
+    frmMain frame;
+    frame.setStartupFiles({dir.filePath("a")});
+    if (beforeShowing) {
+        frame.requestNewDocumentWindow();
+        QCOMPARE(frame.workspace()->subWindowList().size(), 0);
+    }
+    QVERIFY(frame.loadAndShow());
+    if (!beforeShowing)
+        frame.requestNewDocumentWindow();
+
+    const QList<OpenedWindow> windows = openedWindows(frame);
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows.at(0).text, QString("a"));
+    QCOMPARE(windows.at(1).text, QString());
+    QCOMPARE(frame.activeDocument()->windowTitle(), windows.at(1).caption);
+    QVERIFY2(windows.at(1).caption.startsWith("Tulivo Document"), qPrintable(windows.at(1).caption));
+    QCOMPARE(scripted.messages().size(), 0);
+    // Asked once, it opens once.
+    frame.requestNewDocumentWindow();
+    QCOMPARE(openedWindows(frame).size(), 3);
 }
 
 void StartupFilesTest::openedWindowShowsItsDocument_data()

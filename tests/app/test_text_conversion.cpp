@@ -38,7 +38,9 @@ QByteArray generatedDocument(int pieces, bool withTables = false)
     const QByteArray png = pngPicture();
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Ombrita;}{\\f1\\fswiss\\fcharset204 Arial;}"
                      "{\\f2\\fcharset2 Symbol;}{\\f3\\fnil\\cpg1253 Greek;}{\\f4\\fnil OMBRITA ;}}";
-    const char *texts[] = {
+    // Held as byte arrays: the pieces made with the picture are built here
+    // and must outlive the loop.
+    const QByteArray texts[] = {
         "\\f0 \\'e1\\'a7abc ",
         "\\f1 \\'c0\\'e1 \\u1087?",
         "\\f2 \\'41\\u61473?x",
@@ -61,7 +63,7 @@ QByteArray generatedDocument(int pieces, bool withTables = false)
         "\\deff1 \\'e1\\deff0 ",
     };
     for (int i = 0; i < pieces; ++i) {
-        const QByteArray text = texts[size_t(i) % std::size(texts)];
+        const QByteArray &text = texts[size_t(i) % std::size(texts)];
         if (!withTables && text.startsWith("\\trowd"))
             continue;
         rtf += text;

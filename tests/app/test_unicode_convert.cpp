@@ -22,7 +22,7 @@ QString sampleMap() { return sourceDir() + QStringLiteral("/tests/data/unicode/s
 QString u8(const char *text) { return QString::fromUtf8(text); }
 
 // A glyph-font document: "കേരളം" (EkrLM), a Latin run, a bold "ഡ്രൈ" (FXd)
-// whose syllable goes on into the next run's unmapped '.', and "മലയാളം".
+// whose syllable goes on into the next run's '.', and "മലയാളം".
 const QByteArray glyphDocument = "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}{\\f1 Arial;}}"
                                  "\\f0\\fs32 EkrLM \\f1 Kerala \\f0\\b FXd\\b0 .\\par mlyfLM\\par}";
 const QString glyphDocumentText = u8("\u0D15\u0D47\u0D30\u0D33\u0D02 Kerala \u0D21\u0D4D\u0D30\u0D48.\n"
@@ -67,6 +67,8 @@ private slots:
     void wrongUsage();
     void userMapIsFound();
     void libreOfficeReadsTheExport();
+    void twoLegacyFonts_data();
+    void twoLegacyFonts();
 
 private:
     Run tulivo(const QStringList &arguments, bool withMap = true);
@@ -106,8 +108,8 @@ void TestUnicodeConvert::textWithUnicode()
     const Run run = tulivo({QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--unicode"), input});
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(readFileBytes(dir_.filePath(QStringLiteral("doc.txt")))), glyphDocumentText.chopped(1));
-    // The '.' of the glyph run is no code of the map: kept, and counted.
-    QVERIFY2(run.err.contains(": 1 glyph code(s) have no entry in the glyph map"), run.err.constData());
+    // The '.' of the glyph run is no code of the map: it means itself.
+    QVERIFY2(!run.err.contains("no entry"), run.err.constData());
 }
 
 void TestUnicodeConvert::rtfWithUnicode()
@@ -293,6 +295,50 @@ void TestUnicodeConvert::libreOfficeReadsTheExport()
     text.remove(QChar(0xFEFF));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QCOMPARE(text.trimmed(), glyphDocumentText.trimmed());
+}
+
+// A document in the glyph font and in the made-up legacy font "Kalari",
+// whose map is in the user's maps folder: each font's runs through its own
+// map. Without the glyph font's map, its runs are kept and it is named.
+void TestUnicodeConvert::twoLegacyFonts_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("glyphFontMap");
+    QTest::addColumn<QString>("text");
+    const QString both = u8("\u0D15\u0D4A Latin \u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02\n\u0D15\u0D46");
+    const QString kalariOnly = u8("ekf Latin \u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02\n\u0D15\u0D46");
+    QTest::newRow("txt") << u8("txt") << true << both;
+    QTest::newRow("rtf") << u8("rtf") << true << both;
+    QTest::newRow("txt without the glyph font's map") << u8("txt") << false << kalariOnly;
+    QTest::newRow("rtf without the glyph font's map") << u8("rtf") << false << kalariOnly;
+}
+
+void TestUnicodeConvert::twoLegacyFonts()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, glyphFontMap);
+    QFETCH(QString, text);
+    QDir().mkpath(data_.path() + QStringLiteral("/Tulivo/maps"));
+    QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/tests/data/unicode/Kalari.map"),
+                        data_.path() + QStringLiteral("/Tulivo/maps/Kalari.map")));
+    const QString input = write(QStringLiteral("two.TLO"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}{\\f1 Arial;}{\\f2 Kalari;}}"
+                                                           "\\f0 ekf \\f1 Latin \\f2 d\\'80yc\\'8a#\\par ab\\par}");
+    QStringList arguments = {QStringLiteral("--convert-to"), format, QStringLiteral("--unicode"), input};
+    const Run run = tulivo(arguments, glyphFontMap);
+    QCOMPARE(run.status, 0);
+    const QString target = dir_.filePath(QStringLiteral("two.") + format);
+    QString got;
+    if (format == QLatin1String("txt")) {
+        got = QString::fromUtf8(readFileBytes(target));
+    } else {
+        RichTextBox read;
+        QVERIFY(read.LoadFile(target));
+        got = read.Text();
+    }
+    QCOMPARE(got.trimmed(), text);
+    const bool named = run.err.contains("there is no glyph map for the font \"Ombrita\": its text is kept as it is");
+    QVERIFY2(named == !glyphFontMap, run.err.constData());
+    QCOMPARE(run.errLines().size(), glyphFontMap ? 0 : 1);
 }
 
 QTEST_MAIN(TestUnicodeConvert)

@@ -248,7 +248,7 @@ void UnicodeTextPathTest::notesFollowTheBodyInUnicode()
         qint64 unmapped = 0;
         QCOMPARE(convertToUnicodeText(sampleMap(), path, target, &error, &unmapped), TextConversionResult::Written);
         QCOMPARE(QString::fromUtf8(readFileBytes(target)), c.text);
-        QCOMPARE(unmapped, qint64(1)); // the mark's number, a code the sample map does not hold
+        QCOMPARE(unmapped, qint64(0)); // the mark's number, a digit the sample map leaves to mean itself
     }
 }
 

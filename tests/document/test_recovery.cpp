@@ -3,6 +3,7 @@
 #include "DocumentSnapshot.h"
 #include "Form1.h"
 #include "RecoveryCopies.h"
+#include "RecoveryOffer.h"
 #include "RecoveryScheduler.h"
 #include "RecoveryStore.h"
 #include "RichTextBox.h"
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -158,7 +160,12 @@ private slots:
     void cancelledCloseKeepsCopy();
     void copyOfAFileOpenedAtStartKeepsItsPath_data();
     void copyOfAFileOpenedAtStartKeepsItsPath();
-    void exitYesRemovesEveryCopy();
+    void exitKeepsCopiesOfUnsavedWindowsOnly();
+    void exitWithNothingUnsavedLeavesNothing();
+    void messageTellsExitFromCrash_data();
+    void messageTellsExitFromCrash();
+    void lockGoesAtEveryNormalEnd_data();
+    void lockGoesAtEveryNormalEnd();
     void nextStartRestoresOnYes();
     void nextStartDeletesOnNo();
     void damagedCopyIsKeptAndReported();
@@ -495,22 +502,145 @@ void RecoveryTest::cancelledCloseKeepsCopy()
     QVERIFY(QFile::exists(scheduler->copyFileOf(form)));
 }
 
-void RecoveryTest::exitYesRemovesEveryCopy()
+void RecoveryTest::exitKeepsCopiesOfUnsavedWindowsOnly()
 {
     RecoveryBench bench;
-    frmMain frame;
-    RecoveryScheduler *scheduler = schedulerOf(frame);
-    newDocument(frame, QStringLiteral("one"));
-    newDocument(frame, QStringLiteral("two"));
-    QTRY_VERIFY_WITH_TIMEOUT(bench.files().size() == 2, 20000);
-    newDocument(frame, QStringLiteral("three")); // perhaps being written right now
-    emit frame.exitConfirmed();
-    QVERIFY(bench.files().isEmpty());
-    QTest::keyClicks(documents(frame).first()->T1, QStringLiteral("more"));
+    auto *frame = new frmMain;
+    QVERIFY(frame->loadAndShow());
+    RecoveryScheduler *scheduler = schedulerOf(*frame);
+    const QString opened = bench.dir.filePath(QStringLiteral("opened.TLO"));
+    writeFileBytes(opened, "{\\rtf1 as opened}");
+
+    Form1 *copied = newDocument(*frame, QStringLiteral("one"));
+    Form1 *saved = newDocument(*frame, QStringLiteral("saved text"));
+    Form1 *untouched = newDocument(*frame, QStringLiteral("x"));
+    bench.scripted.fileAnswers << opened;
+    frame->runCommand(Command::OpenDocument);
+    QTRY_VERIFY_WITH_TIMEOUT(scheduler->writesDone() >= 2, 20000);
+    frame->workspace()->setActiveSubWindow(frame->workspace()->subWindowList().at(1));
+    bench.scripted.fileAnswers << bench.dir.filePath(QStringLiteral("saved.TLO"));
+    frame->runCommand(Command::SaveDocument);
+    newDocument(*frame); // new and empty: nothing to keep
+    // Typed after its copy was written, and a window with no copy yet.
+    QTest::keyClicks(copied->T1, QStringLiteral(" more"));
+    Form1 *fresh = newDocument(*frame, QStringLiteral("just typed"));
+
+    bench.scripted.messageAnswers << MsgAnswer::Yes;
+    frame->runCommand(Command::ExitProgram);
+    QCOMPARE(bench.scripted.endedWith, QList<int>({0}));
+    QCOMPARE(bench.scripted.messages().size(), 1); // no save prompt
+
+    QStringList texts;
+    for (const QString &name : bench.files())
+        texts << textOf(*readCopy(QDir(bench.folder()).filePath(name)));
+    texts.sort();
+    QCOMPARE(texts, QStringList({QStringLiteral("just typed"), QStringLiteral("one more")}));
+    QCOMPARE(readCopy(scheduler->copyFileOf(fresh)), std::nullopt); // forgotten by now
+    QVERIFY(bench.files(QStringLiteral("*.lock")).isEmpty());
+    Q_UNUSED(saved);
+    Q_UNUSED(untouched);
+    // Copying has stopped.
+    QTest::keyClicks(copied->T1, QStringLiteral("later"));
     const int checks = scheduler->checksDone();
     QTest::qWait(200);
-    QCOMPARE(scheduler->checksDone(), checks); // copying has stopped
-    QVERIFY(bench.files().isEmpty());
+    QCOMPARE(scheduler->checksDone(), checks);
+    delete frame;
+
+    // The next start offers them as unsaved at the end, not as a crash.
+    bench.scripted.messageAnswers << MsgAnswer::Yes;
+    frmMain next;
+    QVERIFY(next.loadAndShow());
+    QCOMPARE(bench.scripted.messages().size(), 2);
+    const QString text = bench.scripted.messages().last().text;
+    QVERIFY2(text.contains(QStringLiteral("2 documents were not saved when Tulivo was ended")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("normally")) && !text.contains(QStringLiteral("crash")), qPrintable(text));
+    QStringList restored;
+    for (Form1 *form : documents(next))
+        restored << form->T1->Text();
+    QCOMPARE(restored, QStringList({QStringLiteral("one more"), QStringLiteral("just typed")}));
+    QVERIFY(bench.files(QStringLiteral("*.ended")).isEmpty());
+    QCOMPARE(bench.scripted.unscripted, 0);
+}
+
+void RecoveryTest::exitWithNothingUnsavedLeavesNothing()
+{
+    RecoveryBench bench;
+    {
+        frmMain frame;
+        QVERIFY(frame.loadAndShow());
+        newDocument(frame);
+        bench.scripted.messageAnswers << MsgAnswer::Yes;
+        frame.runCommand(Command::ExitProgram);
+        QCOMPARE(bench.scripted.endedWith, QList<int>({0}));
+        QVERIFY(QDir(bench.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    frmMain next;
+    QVERIFY(next.loadAndShow());
+    QCOMPARE(bench.scripted.messages().size(), 1); // the exit question only
+}
+
+void RecoveryTest::messageTellsExitFromCrash_data()
+{
+    QTest::addColumn<int>("cutOff");
+    QTest::addColumn<int>("atExit");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("neverSays");
+    const QStringList crash{QStringLiteral("did not end normally")};
+    QTest::newRow("one at exit") << 0 << 1
+        << QStringList{QStringLiteral("1 document was not saved when Tulivo was ended"), QStringLiteral("restore it?")}
+        << crash;
+    QTest::newRow("three at exit") << 0 << 3
+        << QStringList{QStringLiteral("3 documents were not saved"), QStringLiteral("restore them?")} << crash;
+    QTest::newRow("one cut off") << 1 << 0
+        << QStringList{QStringLiteral("did not end normally"), QStringLiteral("1 document can be restored"),
+                       QStringLiteral("restore it?")}
+        << QStringList{QStringLiteral("not saved")};
+    QTest::newRow("both") << 1 << 1
+        << QStringList{QStringLiteral("1 document can be restored"), QStringLiteral("1 document was not saved"),
+                       QStringLiteral("restore them?")}
+        << QStringList{};
+}
+
+void RecoveryTest::messageTellsExitFromCrash()
+{
+    QFETCH(int, cutOff);
+    QFETCH(int, atExit);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, neverSays);
+    const QString text = recoveryMessage(cutOff, atExit, {});
+    for (const QString &part : says)
+        QVERIFY2(text.contains(part), qPrintable(text));
+    for (const QString &part : neverSays)
+        QVERIFY2(!text.contains(part), qPrintable(text));
+}
+
+void RecoveryTest::lockGoesAtEveryNormalEnd_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit Program") << "exit";
+    QTest::newRow("frame closed, program quits") << "close";
+}
+
+void RecoveryTest::lockGoesAtEveryNormalEnd()
+{
+    QFETCH(QString, how);
+    RecoveryBench bench;
+    auto *frame = new frmMain;
+    QCOMPARE(bench.files(QStringLiteral("*.lock")).size(), 1);
+    if (how == "exit") {
+        bench.scripted.messageAnswers << MsgAnswer::Yes;
+        frame->runCommand(Command::ExitProgram);
+        QCOMPARE(bench.scripted.endedWith, QList<int>({0}));
+    } else {
+        frame->setAttribute(Qt::WA_DeleteOnClose, false); // the program may end with it still there
+        QVERIFY(frame->close());
+        // The event loop ends as the program's does, telling aboutToQuit.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+    }
+    // Before the frame is deleted: a program that ends does not get there.
+    QVERIFY(bench.files(QStringLiteral("*.lock")).isEmpty());
+    delete frame;
 }
 
 namespace {

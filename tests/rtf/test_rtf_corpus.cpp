@@ -97,7 +97,7 @@ void RtfCorpusTest::file_data()
         }
     }
     if (files == 0)
-        QSKIP("no corpus found");
+        QSKIP(noCorpusMessage().constData());
 }
 
 void RtfCorpusTest::file()

@@ -19,12 +19,16 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "
 
 expected=(
   bin/tulivo
-  share/applications/tulivo.desktop
+  share/applications/org.moravel.Tulivo.desktop
+  share/metainfo/org.moravel.Tulivo.metainfo.xml
+  share/thumbnailers/tulivo.thumbnailer
+  share/man/man1/tulivo.1
   share/mime/packages/tulivo.xml
   share/tulivo/021rtlv.olx
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/tulivo.png")
+  expected+=("share/icons/hicolor/${size}x${size}/mimetypes/application-x-tulivo.png")
 done
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -40,7 +44,7 @@ cmp -s "$prefix/share/tulivo/021rtlv.olx" "$(dirname "$0")/../../resources/021rt
   || fail "the installed seed differs from the never-run file"
 
 # The desktop entry.
-entry=$prefix/share/applications/tulivo.desktop
+entry=$prefix/share/applications/org.moravel.Tulivo.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
 grep -qx 'Name=Tulivo' "$entry" || fail "entry: no Name=Tulivo"
 grep -q '^Comment=.' "$entry" || fail "entry: no comment"

@@ -88,4 +88,13 @@ in_front() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ]
 }
 wait_until 20 in_front || fail "the running program did not come to the front"
-echo "PASS: second starts hand their files over and end; bad peers change nothing"
+# The desktop entry's "New Document", by its own command line: the running
+# program opens the new window.
+entry=$(dirname "$0")/../../resources/desktop/org.moravel.Tulivo.desktop
+action=$(grep -A3 '^\[Desktop Action new-document\]' "$entry" | sed -n 's/^Exec=tulivo //p')
+[ "$action" = --new-document ] || fail "the New Document action runs \"$action\""
+second_start "$action"
+wait_for_window "Moravel : Tulivo - \\[Tulivo Document 4\\]" 20 >/dev/null \
+  || fail "New Document gave no new window in the running program"
+[ "$(frames)" -eq 1 ] || fail "New Document started a second frame"
+echo "PASS: second starts hand their files over and end; bad peers change nothing; New Document opens there"

@@ -2,7 +2,8 @@
 # The real binary under a window manager: three documents, stepped through
 # with Ctrl+Tab, Window > Tile Vertical and Window > Tile Horizondal through
 # the keyboard, then Exit Program answered Yes, which ends the program
-# without a save prompt.
+# without a save prompt, keeps the recovery copy of the one window typed in
+# and leaves no lock file.
 set -u
 binary=$1
 . "$(dirname "$0")/xvfb-session.sh"
@@ -67,4 +68,10 @@ wait "$APP_PID"
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 APP_PID=
-echo "PASS: Ctrl+Tab stepped, three windows tiled both ways; Exit answered Yes ended the program"
+recovery=$APP_DIR/data/Tulivo/recovery
+copies=$(find "$recovery" -name '*.recovery' | wc -l)
+[ "$copies" -eq 1 ] || fail "Exit kept $copies recovery copies, not the one of the changed window"
+grep -lq kaTal "$recovery"/*.recovery || fail "the kept copy does not hold the typed text"
+locks=$(find "$recovery" -name '*.lock')
+[ -z "$locks" ] || fail "Exit left its lock file: $locks"
+echo "PASS: Ctrl+Tab stepped, three windows tiled both ways; Exit answered Yes ended the program, kept the unsaved window's copy and no lock"

@@ -3,6 +3,8 @@
 #include "Form1.h"
 #include "InPlaceJournal.h"
 #include "InPlaceWrite.h"
+#include "InterruptedWrites.h"
+#include "JournalledWrite.h"
 #include "RecoveryCopies.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
@@ -30,12 +32,35 @@ void killedWrite(const QString &path, qint64 cutAfter)
     if (child == 0) {
         writeInPlace(path, [&](QIODevice &device) {
             device.write(newContent.left(cutAfter));
-            if (auto *file = qobject_cast<QFile *>(&device))
-                file->flush();
+            device.waitForBytesWritten(-1); // on the disk, as far as the write goes
             std::raise(SIGKILL);
             return true;
         });
         _exit(0); // not reached
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+}
+
+// An in-place write of the new content killed once it is all written and
+// synced, before its journal is removed.
+void killedAfterTheWholeWrite(const QString &path)
+{
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QFile file(path);
+        QByteArray old;
+        if (file.open(QIODevice::ReadWrite))
+            old = file.readAll();
+        InPlaceJournal journal(path);
+        if (journal.begin(old).isEmpty() && file.seek(0)) {
+            JournalledWrite device(file, journal);
+            if (device.write(newContent) == newContent.size() && device.finishContent())
+                std::raise(SIGKILL);
+        }
+        _exit(1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
@@ -72,6 +97,10 @@ private slots:
     void writeAfterAKilledOneKeepsTheLastWholeContent();
     void damagedJournalIsNamedOnce();
     void nextStartMendsTheFileBeforeOpeningIt();
+    void fileChangedSinceIsLeftAlone_data();
+    void fileChangedSinceIsLeftAlone();
+    void changedJournalIsKeptAsDamaged();
+    void killAfterTheWholeWriteKeepsTheNewContent();
 };
 
 void InPlaceJournalTest::killedWriteIsUndoneAtTheNextStart()
@@ -184,6 +213,99 @@ void InPlaceJournalTest::nextStartMendsTheFileBeforeOpeningIt()
     setRecoveryCopiesEnabled(false);
     setRecoverySettings(std::nullopt);
     QVERIFY(journals(folder_).isEmpty());
+}
+
+void InPlaceJournalTest::fileChangedSinceIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("saved again, whole") << "save" << "changed since";
+    QTest::newRow("same size, other bytes") << "same size" << "changed since";
+    QTest::newRow("same bytes, touched later") << "touch" << "changed since";
+    QTest::newRow("moved away") << "move" << "no longer there";
+    QTest::newRow("removed") << "remove" << "no longer there";
+}
+
+void InPlaceJournalTest::fileChangedSinceIsLeftAlone()
+{
+    // After the cut-off write, the file went on living: its journal must
+    // not turn it back into what it was before that write.
+    QFETCH(QString, then);
+    QFETCH(QString, said);
+    killedWrite(path_, 100);
+    const QByteArray mixed = readFileBytes(path_);
+    const QString moved = dir_.filePath(QStringLiteral("moved.TLO"));
+    QByteArray expected;
+    if (then == "save") {
+        expected = "{\\rtf1 saved again}";
+        QFile::remove(path_);
+        writeFileBytes(path_, expected);
+    } else if (then == "same size") {
+        expected = QByteArray(mixed.size(), 'x');
+        QTest::qWait(20); // a later modification time, as a later write has
+        writeFileBytes(path_, expected);
+    } else if (then == "touch") {
+        expected = mixed;
+        QFile file(path_);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (then == "move") {
+        QVERIFY(QFile::rename(path_, moved));
+    } else {
+        QVERIFY(QFile::remove(path_));
+    }
+
+    const QList<InterruptedWrite> found = restoreInterruptedWrites();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().path, QFileInfo(path_).absoluteFilePath());
+    QCOMPARE(found.first().outcome, InterruptedWrite::Outcome::Dropped);
+    QVERIFY2(found.first().error.contains(said), qPrintable(found.first().error));
+    const QString text = interruptedWritesMessage(found);
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()))
+                 && text.contains(QStringLiteral("left as they are")),
+             qPrintable(text));
+    if (then == "move" || then == "remove") {
+        QVERIFY(!QFileInfo::exists(path_)); // never made anew
+        if (then == "move")
+            QCOMPARE(readFileBytes(moved), mixed);
+    } else {
+        QCOMPARE(readFileBytes(path_), expected);
+    }
+    QVERIFY(QDir(folder_).entryList({QStringLiteral("inplace-*")}, QDir::Files).isEmpty());
+    QVERIFY(restoreInterruptedWrites().isEmpty());
+}
+
+void InPlaceJournalTest::changedJournalIsKeptAsDamaged()
+{
+    killedWrite(path_, 100);
+    const QByteArray mixed = readFileBytes(path_);
+    const QString journal = QDir(folder_).filePath(journals(folder_).value(0));
+    QByteArray bytes = readFileBytes(journal);
+    bytes[bytes.size() - 10] = 'Q'; // one byte of the old content, changed on the disk
+    writeFileBytes(journal, bytes);
+
+    const QList<InterruptedWrite> found = restoreInterruptedWrites();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().outcome, InterruptedWrite::Outcome::NotRestored);
+    // The message names the document left mixed, not the journal.
+    QCOMPARE(found.first().path, QFileInfo(path_).absoluteFilePath());
+    const QString text = interruptedWritesMessage(found);
+    QVERIFY2(!text.contains(QStringLiteral(".journal")) && text.contains(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
+             qPrintable(text));
+    QCOMPARE(readFileBytes(path_), mixed); // nothing changed is written back
+    QCOMPARE(readFileBytes(journal + QStringLiteral(".damaged")), bytes);
+    QVERIFY(journals(folder_).isEmpty());
+    QVERIFY(restoreInterruptedWrites().isEmpty());
+}
+
+void InPlaceJournalTest::killAfterTheWholeWriteKeepsTheNewContent()
+{
+    killedAfterTheWholeWrite(path_);
+    QCOMPARE(readFileBytes(path_), newContent);
+    QCOMPARE(journals(folder_).size(), 1);
+    QVERIFY(restoreInterruptedWrites().isEmpty()); // nothing to tell: the file is whole
+    QCOMPARE(readFileBytes(path_), newContent);
+    QVERIFY(QDir(folder_).entryList({QStringLiteral("inplace-*")}, QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(InPlaceJournalTest)

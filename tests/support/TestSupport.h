@@ -12,8 +12,21 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// Where the shared RTF corpus is (beside the repository), and the source tree.
-inline QString corpusDir() { return QStringLiteral(TULIVO_CORPUS_DIR); }
+// Where the shared RTF corpus is: beside the repository, or where
+// TULIVO_CORPUS_DIR says (a worktree or a clone kept elsewhere); and the source tree.
+inline QString corpusDir() { return qEnvironmentVariable("TULIVO_CORPUS_DIR", QStringLiteral(TULIVO_CORPUS_DIR)); }
+// A plain clone has no corpus beside it: the tests over it skip then.
+inline bool corpusPresent()
+{
+    QDirIterator files(corpusDir(), {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext();
+}
+inline QByteArray noCorpusMessage()
+{
+    return QStringLiteral("no RTF corpus at %1 (set TULIVO_CORPUS_DIR to use one elsewhere)")
+        .arg(QDir::toNativeSeparators(corpusDir()))
+        .toLocal8Bit();
+}
 inline QString sourceDir() { return QStringLiteral(TULIVO_SOURCE_DIR); }
 inline QString tulivoBinary() { return QStringLiteral(TULIVO_BINARY); }
 

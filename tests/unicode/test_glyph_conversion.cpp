@@ -60,6 +60,8 @@ private slots:
     void mapReading();
     void mapErrors_data();
     void mapErrors();
+    void mapErrorsAllAtOnce();
+    void chillusInOlderForm();
     void missingMapFile();
     void mapPlaces();
 
@@ -71,6 +73,10 @@ private slots:
     void toGlyphs_data();
     void toGlyphs();
     void keptUnicodeComesInPieces();
+    void punctuationGoesWithTheGlyphs_data();
+    void punctuationGoesWithTheGlyphs();
+    void roundTrips_data();
+    void roundTrips();
 
     void roundTripOfGeneratedText();
     void roundTripOverCorpus();
@@ -89,6 +95,8 @@ void TestGlyphConversion::normalisationTableShips()
     // one with റ becomes ന്റ in turn.
     COMPARE_TEXT(normalise(u8("\u0D28\u0D4D\u200D")), u8("\u0D7B"));
     COMPARE_TEXT(normalise(u8("\u0D28\u0D4D\u200D\u0D31")), nta);
+    // So does ന്റ in its Unicode 5.1 form, chillu ൻ, virama and റ.
+    COMPARE_TEXT(normalise(u8("\u0D0E\u0D7B\u0D4D\u0D31\u0D46")), u8("\u0D0E\u0D28\u0D4D\u0D31\u0D46"));
     // The split vowel signs are composed.
     COMPARE_TEXT(normalise(u8("\u0D15\u0D46\u0D3E")), u8("\u0D15\u0D4A"));
     // Text already normal stays as it is.
@@ -119,6 +127,16 @@ void TestGlyphConversion::mapReading_data()
     QTest::newRow("the glyph = itself") << QByteArray("==\xE0\xB4\x82\n") << u8("=") << u8("\u0D02");
     QTest::newRow("Latin-1 glyph codes") << QByteArray("\xC2\xA1\xC3\xBF=\xE0\xB4\x85\n") << u8("\u00A1\u00FF")
                                          << u8("\u0D05");
+    // Community maps write codes 128 to 159 as Windows-1252 characters: € is
+    // 0x80, Ÿ 0x9F; a document may hold either form.
+    QTest::newRow("Windows-1252 euro") << QByteArray("\xE2\x82\xAC=\xE0\xB4\x95\n") << u8("\u0080\u20AC")
+                                       << u8("\u0D15\u0D15");
+    QTest::newRow("Windows-1252 letters") << QByteArray("\xC5\xA0=\xE0\xB4\x95\n\xC5\x93=\xE0\xB4\x96\n\xC5\xB8=\xE0\xB4\x97\n")
+                                          << u8("\u008A\u0153\u009F") << u8("\u0D15\u0D16\u0D17");
+    QTest::newRow("the escaped glyph #") << QByteArray("\\#=\xE0\xB4\x95\n#=\xE0\xB4\x96\n") << u8("#")
+                                         << u8("\u0D15");
+    QTest::newRow("escaped # among others") << QByteArray("k\\#=\xE0\xB4\x95\xE0\xB5\x8D\xE0\xB4\x95\n")
+                                            << u8("k#") << u8("\u0D15\u0D4D\u0D15");
 }
 
 void TestGlyphConversion::mapReading()
@@ -151,6 +169,38 @@ void TestGlyphConversion::mapErrors_data()
     QTest::newRow("one code, two meanings") << QByteArray("k=\xE0\xB4\x95\n\nk=\xE0\xB4\x96\n")
                                             << u8("bad.map:3: \"k\" was already given another meaning on line 1");
     QTest::newRow("no entries at all") << QByteArray("# only a comment\n") << u8("bad.map: the file holds no line");
+    QTest::newRow("a letter outside Windows-1252") << QByteArray("\xE2\x80\x9D\xC5\x8B=\xE0\xB4\x95\n")
+                                                   << u8("bad.map:1: \"\u014B\"");
+}
+
+// Every line that cannot be read is reported at once, in line order.
+void TestGlyphConversion::mapErrorsAllAtOnce()
+{
+    QString error;
+    const QByteArray file = "k=\xE0\xB4\x95\nK \xE0\xB4\x96\nk=\xE0\xB4\x96\n\ng=x\n=\xE0\xB4\x95\nG=\xE0\xB4\x98\n";
+    QVERIFY(!GlyphMap::fromBytes(file, QStringLiteral("bad.map"), &error));
+    const QStringList lines = error.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).startsWith(u8("bad.map:2: no \"=\"")), qPrintable(error));
+    QVERIFY2(lines.at(1).startsWith(u8("bad.map:3: \"k\" was already given")), qPrintable(error));
+    QVERIFY2(lines.at(2).startsWith(u8("bad.map:5: \"x\"")), qPrintable(error));
+    QVERIFY2(lines.at(3).startsWith(u8("bad.map:6: nothing before")), qPrintable(error));
+}
+
+// A map that writes a chillu as consonant and virama still converts; it is
+// told, so the Glyph Map message can say chillu export in that form.
+void TestGlyphConversion::chillusInOlderForm()
+{
+    QString error;
+    const auto older = GlyphMap::fromBytes("n=\xE0\xB4\xA8\n\xC2\xB5=\xE0\xB4\xA8\xE0\xB5\x8D\n"
+                                           "\xC2\xB6=\xE0\xB5\xBC\n\xC2\xB7=\xE0\xB4\xB2\xE0\xB5\x8D\n",
+                                           QStringLiteral("older.map"), &error);
+    QVERIFY2(older, qPrintable(error));
+    QCOMPARE(older->chillusInOlderForm(), (QStringList{u8("\u0D28\u0D4D"), u8("\u0D32\u0D4D")}));
+    COMPARE_TEXT(GlyphToUnicode::convert(*older, u8("\u00B5\u00B6")), u8("\u0D28\u0D4D\u0D7C"));
+    // The atomic chillu typed in goes to the map's chillu glyph.
+    COMPARE_TEXT(UnicodeToGlyph(*older).convertText(u8("\u0D7B")), u8("\u00B5"));
+    QVERIFY(sampleMap().chillusInOlderForm().isEmpty());
 }
 
 void TestGlyphConversion::mapErrors()
@@ -241,12 +291,16 @@ void TestGlyphConversion::toUnicode_data()
     row("chillu n and ra make nta", "\u00B5R", "\u0D28\u0D4D\u0D31");
     row("nte", "\u00B5eR", "\u0D28\u0D4D\u0D31\u0D46");
     row("virama glyph before a ra with its sign", "Verh", "\u0D4D\u0D30\u0D46\u0D39");
+    row("sign before chillu n and ra", "e\u00B5R", "\u0D28\u0D4D\u0D31\u0D46", 0, false);
+    row("ra sign before a vowel sign", "Xek", "\u0D15\u0D4D\u0D30\u0D46", 0, false);
+    row("sign before a chillu alone stays", "e\u00B5k", "\u0D46\u0D7B\u0D15");
     row("sign with no consonant after it", "e", "\u0D46");
     row("two signs with no consonant after them", "Fei", "\u0D48\u0D46\u0D3F");
     row("sign before a blank", "e k", "\u0D46 \u0D15");
     row("sign before a vowel", "e\u00A1", "\u0D46\u0D05");
     row("words and blanks", "mlyfLM \u00A8\u00B1\u00B5", "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0D12\u0D28\u0D4D\u0D28\u0D7B");
-    row("unmapped codes are kept and counted", "k.k,!", "\u0D15.\u0D15,!", 3);
+    row("unmapped codes are kept and counted", "k\u00E9k\u00E9\u00FF", "\u0D15\u00E9\u0D15\u00E9\u00FF", 3);
+    row("digits and punctuation mean themselves", "k.k, 12!", "\u0D15.\u0D15, 12!");
     row("paragraph breaks pass", "k\nek\n", "\u0D15\n\u0D15\u0D46\n");
     row("object characters pass", "e\uFFFCk", "\u0D46\uFFFC\u0D15");
 }
@@ -299,7 +353,7 @@ void TestGlyphConversion::toUnicodeInPieces()
 }
 
 // A caller feeding runs learns for each character the glyph it came from; a
-// syllable whose signs were moved has the position of its first glyph.
+// syllable whose signs were moved has the position of its first consonant.
 void TestGlyphConversion::positionsTellWhereOutputCameFrom()
 {
     GlyphToUnicode converter(sampleMap());
@@ -310,7 +364,7 @@ void TestGlyphConversion::positionsTellWhereOutputCameFrom()
     converter.feed(u8("d."), out, &positions);  // ഡ്രൈ ends at the '.'
     converter.finish(out, &positions);
     COMPARE_TEXT(out, u8("\u0D15\u0D47\u0D30\u0D33\u0D02 \u0D21\u0D4D\u0D30\u0D48."));
-    QCOMPARE(positions, (QList<qint64>{0, 0, 2, 3, 4, 5, 6, 6, 6, 6, 9}));
+    QCOMPARE(positions, (QList<qint64>{1, 1, 2, 3, 4, 5, 8, 8, 8, 8, 9}));
 }
 
 void TestGlyphConversion::toGlyphs_data()
@@ -332,6 +386,14 @@ void TestGlyphConversion::toGlyphs_data()
     row("nte", "\u0D28\u0D4D\u0D31\u0D46", "\u00B5eR");
     row("old chillu in the input", "\u0D28\u0D4D\u200D", "\u00B5");
     row("atomic chillu", "\u0D7B", "\u00B5");
+    row("chillu typed with ZWJ before a consonant", "\u0D28\u0D4D\u200D\u0D15", "\u00B5k");
+    row("chillu rr typed with ZWJ", "\u0D30\u0D4D\u200D", "\u00B6");
+    row("ZWNJ keeps the virama seen", "\u0D28\u0D4D\u200C\u0D15", "nVk");
+    row("a lone ZWJ after a letter", "\u0D15\u200D\u0D15", "kk");
+    row("nta in its 5.1 form", "\u0D7B\u0D4D\u0D31", "\u00B5R");
+    row("ente in its 5.1 form", "\u0D0E\u0D7B\u0D4D\u0D31\u0D46", "\u00A6\u00B5eR");
+    row("nta with ZWJ", "\u0D28\u0D4D\u200D\u0D31", "\u00B5R");
+    row("digits and punctuation stay", "\u0D15. 12, \u0D15!", "k. 12, k!");
     row("conjunct glyph chosen over virama", "\u0D15\u0D4D\u0D15", "\u00AC");
     row("consonants joined by virama glyph", "\u0D2A\u0D4D\u0D2A", "pVp");
     row("kerala", "\u0D15\u0D47\u0D30\u0D33\u0D02", "EkrLM");
@@ -364,6 +426,60 @@ void TestGlyphConversion::keptUnicodeComesInPieces()
     QCOMPARE(pieces.at(2).text, u8("and \u0D60."));
     QVERIFY(!pieces.at(2).glyphs);
     QCOMPARE(count, qint64(1));
+}
+
+void TestGlyphConversion::punctuationGoesWithTheGlyphs_data()
+{
+    QTest::addColumn<QString>("unicode");
+    QTest::addColumn<QStringList>("pieces"); // "g:" glyph codes, "u:" kept Unicode
+    auto row = [](const char *name, const char *unicode, QStringList pieces) {
+        QTest::newRow(name) << u8(unicode) << pieces;
+    };
+    row("after Malayalam", "\u0D15\u0D47\u0D30\u0D33\u0D02. 2024, \u0D15!", {u8("g:EkrLM. 2024, k!")});
+    row("before Malayalam", "(12) \u0D15", {u8("g:(12) k")});
+    row("after Latin", "Tulivo, 3. \u0D15", {u8("u:Tulivo, 3. "), u8("g:k")});
+    row("Latin after Malayalam", "\u0D15, Tulivo.", {u8("g:k, "), u8("u:Tulivo.")});
+}
+
+void TestGlyphConversion::punctuationGoesWithTheGlyphs()
+{
+    QFETCH(QString, unicode);
+    QFETCH(QStringList, pieces);
+    QStringList got;
+    for (const ConvertedPiece &piece : UnicodeToGlyph(sampleMap()).convert(unicode))
+        got << (piece.glyphs ? QStringLiteral("g:") : QStringLiteral("u:")) + piece.text;
+    QCOMPARE(got, pieces);
+}
+
+// Glyphs to Unicode and back: the same glyph codes wherever the map allows;
+// where two glyph sequences mean the same, the one the map writes comes back.
+void TestGlyphConversion::roundTrips_data()
+{
+    QTest::addColumn<QString>("glyphs");
+    QTest::addColumn<QString>("back");
+    auto row = [](const char *name, const char *glyphs, const char *back) {
+        QTest::newRow(name) << u8(glyphs) << u8(back);
+    };
+    row("nte as the fonts type it", "\u00B5eR", "\u00B5eR");
+    row("nte with the sign before the chillu", "e\u00B5R", "\u00B5eR");
+    row("ra sign and e sign", "eXk", "eXk");
+    row("ra sign before the e sign", "Xek", "eXk");
+    row("ai glyph", "Fk", "Fk");
+    row("ai as two e signs", "eek", "Fk");
+    row("chillu before a consonant", "\u00B5k", "\u00B5k");
+    row("punctuation and digits", "EkrLM, 12.", "EkrLM, 12.");
+    row("unmapped codes", "k\u00E9\u0080k", "k\u00E9\u0080k");
+}
+
+void TestGlyphConversion::roundTrips()
+{
+    QFETCH(QString, glyphs);
+    QFETCH(QString, back);
+    const QString unicode = GlyphToUnicode::convert(sampleMap(), glyphs);
+    QVERIFY2(!unicode.contains(QChar(0x200D)) && !unicode.contains(QChar(0x200C)), qPrintable(codes(unicode)));
+    const QString again = UnicodeToGlyph(sampleMap()).convertText(unicode);
+    COMPARE_TEXT(again, back);
+    COMPARE_TEXT(GlyphToUnicode::convert(sampleMap(), again), unicode);
 }
 
 namespace {
@@ -431,6 +547,8 @@ void TestGlyphConversion::roundTripOfGeneratedText()
 // form the map writes, come back exactly.
 void TestGlyphConversion::roundTripOverCorpus()
 {
+    if (!corpusPresent())
+        QSKIP(noCorpusMessage().constData());
     const UnicodeToGlyph reverse(sampleMap());
     QDirIterator files(corpusDir(), {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
     int documents = 0;
