@@ -168,12 +168,12 @@ void chooseGlyphMap(FrameContext &frame)
     QString error;
     // Checked before anything is asked: a map that cannot be used replaces nothing.
     if (!GlyphMap::readFile(path, &error)) {
-        tell(&frame, QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
+        tell(frame.frameWindow(), QStringLiteral("The glyph map cannot be used:\n%1").arg(error), MsgIcon::Exclamation);
         return;
     }
     const QString installed = userGlyphMapPath();
     if (QFileInfo::exists(installed) && QFileInfo(path).canonicalFilePath() != QFileInfo(installed).canonicalFilePath()
-        && interaction().messageBox(&frame,
+        && interaction().messageBox(frame.frameWindow(),
                                     QStringLiteral("A glyph map is already installed (%1). Replace it? The one "
                                                    "installed now is kept as glyphs.map.bak.")
                                         .arg(QDir::toNativeSeparators(installed)),

@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace spelling {
 
 namespace {
@@ -38,10 +40,14 @@ void BlockSpelling::convert(const QTextBlock &block, QString &text, QList<int> &
 {
     const qint64 fedAtStart = fed_;
     fedPlaces_.clear();
+    placeKinds_.assign(size_t(std::max(0, block.length())), NoGlyph);
     // The characters the converter just wrote, placed through what was fed.
     auto take = [&] {
-        for (const qint64 fed : std::as_const(positions_))
-            places.append(fedPlaces_.at(int(fed - fedAtStart)));
+        for (const qint64 fed : std::as_const(positions_)) {
+            const int place = fedPlaces_.at(int(fed - fedAtStart));
+            places.append(place);
+            placeKinds_[size_t(place)] = Written;
+        }
     };
     auto boundary = [&](int place) {
         positions_.clear();
@@ -61,8 +67,11 @@ void BlockSpelling::convert(const QTextBlock &block, QString &text, QList<int> &
             boundary(place);
             continue;
         }
-        for (int i = 0; i < glyphs.size(); ++i)
+        for (int i = 0; i < glyphs.size(); ++i) {
             fedPlaces_.append(place + i);
+            if (placeKinds_[size_t(place + i)] == NoGlyph)
+                placeKinds_[size_t(place + i)] = GlyphOnly;
+        }
         positions_.clear();
         converter_.feed(glyphs, text, &positions_);
         fed_ += glyphs.size();
@@ -81,7 +90,13 @@ QList<CheckedWord> BlockSpelling::words(const QTextBlock &block)
         if (!span.checkable)
             continue;
         CheckedWord word;
-        word.start = places.at(span.from);
+        // A syllable's characters stand where its base consonant does: a
+        // sign drawn before the consonant gives no character of its own
+        // place, and the word begins at it. The word ends at what ends it.
+        int start = *std::min_element(places.begin() + span.from, places.begin() + span.to);
+        while (start > 0 && placeKinds_.at(start - 1) == GlyphOnly)
+            --start;
+        word.start = start;
         word.length = places.at(span.to) - word.start;
         word.word = text.mid(span.from, span.to - span.from);
         word.correct = checker_.isCorrect(word.word);

@@ -7,6 +7,8 @@
 
 #include "GlyphToUnicode.h"
 
+#include <vector>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -51,6 +53,10 @@ private:
     QHash<int, bool> glyphFormats_;
     QList<qint64> positions_;
     QList<int> fedPlaces_;
+    // Of each place in the paragraph being converted: no glyph, a glyph that
+    // no character was written at (yet), or one a character was written at.
+    enum PlaceKind : char { NoGlyph, GlyphOnly, Written };
+    std::vector<PlaceKind> placeKinds_;
 };
 
 } // namespace spelling

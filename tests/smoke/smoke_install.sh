@@ -77,7 +77,8 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6network6 libqt6printsupport6 libc6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = fonts-smc-manjari ] || fail "does not recommend fonts-smc-manjari"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "fonts-smc-manjari, hunspell-ml" ] \
+  || fail "does not recommend fonts-smc-manjari and hunspell-ml"
 [ "$(dpkg-deb -f "$deb" Package)" = tulivo ] || fail "package name"
 packaged=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort)
 [ "$packaged" = "$(printf '%s\n' "${expected[@]}" | sort)" ] || fail "the package holds other files: $packaged"
