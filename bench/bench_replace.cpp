@@ -4,13 +4,15 @@
 //   bench_replace [MB] [HITS] [runs]     (default: 10 MB, 100000 hits, 3 runs)
 // Prints, per run, the seconds of: Find of a word that does not occur (a
 // scan of the whole text), Find of the word, Replace All of it, the undo of
-// that one step, and the word count of the status bar; each followed by the
-// time until the window has drawn again.
+// that one step, zooming to 200 % and back (with a Find between), and the
+// word count of the status bar; each followed by the time until the window
+// has drawn again.
 #include "BenchSupport.h"
 #include "Form1.h"
 #include "LargePaste.h"
 #include "RichTextBox.h"
 #include "TextReplace.h"
+#include "TextZoom.h"
 #include "WordCount.h"
 
 #include <QApplication>
@@ -107,6 +109,10 @@ int main(int argc, char **argv)
         report("Undo of Replace All", timed(window, [&] { box.undo(); }));
         if (box.Find(QStringLiteral("ZQZ")) < 0)
             std::printf("  the undo did not bring the word back\n");
+        TextZoom *zoom = TextZoom::attach(box);
+        report("Zoom to 200 %", timed(window, [&] { zoom->setPercent(200); }));
+        report("Find at 200 %", timed(window, [&] { box.Find(QStringLiteral("ZQZ")); }));
+        report("Actual size", timed(window, [&] { zoom->actualSize(); }));
         WordCount *count = WordCount::attach(box);
         report("Word count", timed(window, [&] {
                    count->words();

@@ -57,9 +57,24 @@ bool readStart(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
-// The document as a document window shows it: text the file does not give
-// a font is in the glyph font at the window's size.
-void readDocument(QTextDocument &document, const QByteArray &bytes)
+bool writePng(const QImage &image, const QString &target, QString *error)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    if (!image.save(&out, "PNG") || !commitWhole(out)) {
+        *error = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the PNG could not be written");
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void readThumbnailDocument(QTextDocument &document, const QByteArray &bytes)
 {
     QFont font(glyphFontName());
     font.setPointSizeF(15.75);
@@ -77,23 +92,6 @@ void readDocument(QTextDocument &document, const QByteArray &bytes)
         cursor.removeSelectedText();
     }
 }
-
-bool writePng(const QImage &image, const QString &target, QString *error)
-{
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    if (!image.save(&out, "PNG") || !commitWhole(out)) {
-        *error = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the PNG could not be written");
-        out.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool isThumbnailInvocation(const QStringList &arguments) { return hasOption(arguments, "--thumbnail"); }
 
@@ -136,7 +134,7 @@ int runThumbnailCommand(const QStringList &arguments)
     QImage image;
     try {
         QTextDocument document;
-        readDocument(document, bytes);
+        readThumbnailDocument(document, bytes);
         image = firstPageTop(document, size);
     } catch (const std::bad_alloc &) {
         image = QImage();

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QByteArray;
+class QTextDocument;
+
 // True when the arguments (before "--") ask for a thumbnail.
 bool isThumbnailInvocation(const QStringList &arguments);
 // Writes the thumbnail; needs a QGuiApplication (offscreen does). Returns 0
@@ -12,6 +15,10 @@ bool isThumbnailInvocation(const QStringList &arguments);
 // written then, OUTPUT is left as it was), 2 for wrong usage. One line on
 // stderr for each failure.
 int runThumbnailCommand(const QStringList &arguments);
+// Reads the start of a file into `document` as a document window shows it:
+// text the file gives no font is in the glyph font at the window's size, and
+// only the first kThumbnailCharacters are kept.
+void readThumbnailDocument(QTextDocument &document, const QByteArray &bytes);
 // What --help says of thumbnails.
 QString thumbnailHelpText();
 

@@ -103,14 +103,43 @@ void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int
         Open &open = open_.back();
         addEdges(open, row);
         open.row = row;
-        open.table->appendRows(1);
+        nextRow(open);
     } else {
         return;
     }
     Open &open = open_.back();
     setWidths(open);
     placeCells(open);
-    cursor.setPosition(open.table->cellAt(open.table->rows() - 1, open.first[0]).firstPosition());
+    cursor.setPosition(open.table->cellAt(open.rowIndex, open.first[0]).firstPosition());
+}
+
+// Each change to the table's cells makes Qt rebuild its grid of cells on the
+// next look-up, at a cost that grows with the table: a row appended at a
+// time made a long table quadratic. Rows are made ahead, more the longer the
+// table, so the grid is rebuilt a few times in all; those left over go at
+// the table's end.
+void TableBuilder::nextRow(Open &open)
+{
+    ++open.rowIndex;
+    QTextTable &table = *open.table;
+    if (open.rowIndex < table.rows())
+        return;
+    table.appendRows(std::clamp(open.rowIndex / 8, 1, 256)); // few left over: removing rows is slow
+}
+
+void TableBuilder::dropSpareRows(Open &open)
+{
+    if (!open.table)
+        return;
+    const int spare = open.table->rows() - (open.rowIndex + 1);
+    if (spare > 0)
+        open.table->removeRows(open.rowIndex + 1, spare);
+}
+
+TableBuilder::~TableBuilder()
+{
+    for (Open &open : open_)
+        dropSpareRows(open);
 }
 
 // Each cell covers the columns from the one after its left neighbour's edge
@@ -119,12 +148,16 @@ void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int
 void TableBuilder::placeCells(Open &open)
 {
     QTextTable &table = *open.table;
-    const int r = table.rows() - 1;
+    const int r = open.rowIndex;
     const std::vector<CellDefinition> &cells = open.row.cells;
     open.first.clear();
     open.last.clear();
     open.cell = 0;
     int column = 0;
+    // A cell's format changes the table, and the next look-up rebuilds its
+    // grid: the cells are found first, their formats set after.
+    const int columns = table.columns();
+    std::vector<std::pair<QTextTableCell, size_t>> formatted;
     for (size_t k = 0; k < cells.size(); ++k) {
         if (k > 0 && cells[k].horizontal == MergeNext) {
             open.first.push_back(open.first.back());
@@ -134,21 +167,23 @@ void TableBuilder::placeCells(Open &open)
         size_t end = k;
         while (continuedBy(open.row, end))
             ++end;
-        if (column >= table.columns() && k > 0) { // no column left: part of the cell before
+        if (column >= columns && k > 0) { // no column left: part of the cell before
             open.first.push_back(open.first.back());
             open.last.push_back(open.last.back());
             continue;
         }
         const int last = qBound(column, int(std::lower_bound(open.edges.begin(), open.edges.end(), cells[end].right)
                                             - open.edges.begin()),
-                                table.columns() - 1);
+                                columns - 1);
         open.first.push_back(column);
         open.last.push_back(last);
         if (last > column)
             table.mergeCells(r, column, 1, last - column + 1);
-        setCellFormat(table.cellAt(r, column), cells[k]);
+        formatted.emplace_back(table.cellAt(r, column), k);
         column = last + 1;
     }
+    for (const auto &[cell, k] : formatted)
+        setCellFormat(cell, cells[k]);
 }
 
 // A row with an edge the table does not have splits the column it falls
@@ -175,7 +210,7 @@ void TableBuilder::addEdges(Open &open, const RowDefinition &row)
             continue;
         }
         table.insertColumns(column + 1, 1);
-        for (int r = 0; r < table.rows();) {
+        for (int r = 0; r < open.rowIndex + 1;) { // the rows made ahead are whole
             const QTextTableCell old = table.cellAt(r, column);
             const int span = qMax(1, old.rowSpan());
             if (old.isValid() && old.row() == r && old.column() + old.columnSpan() - 1 == column)
@@ -185,8 +220,14 @@ void TableBuilder::addEdges(Open &open, const RowDefinition &row)
     }
 }
 
+// Set again only when a row brought new edges: setting a table's format
+// lays out the whole table again, which on every row of a long table made
+// loading it quadratic.
 void TableBuilder::setWidths(Open &open)
 {
+    if (open.edges == open.widthsSet)
+        return;
+    open.widthsSet = open.edges;
     QTextTableFormat format = open.table->format();
     QList<QTextLength> widths;
     QList<int> edges;
@@ -209,7 +250,7 @@ void TableBuilder::nextCell(QTextCursor &cursor, int depth)
     if (open.cell + 1 >= int(open.first.size()))
         return;
     ++open.cell;
-    const QTextTableCell cell = open.table->cellAt(open.table->rows() - 1, open.first[size_t(open.cell)]);
+    const QTextTableCell cell = open.table->cellAt(open.rowIndex, open.first[size_t(open.cell)]);
     // What a cell that continues the one before holds goes after that one's text.
     const bool continues = open.first[size_t(open.cell)] == open.first[size_t(open.cell) - 1];
     cursor.setPosition(continues ? cell.lastPosition() : cell.firstPosition());
@@ -221,7 +262,7 @@ void TableBuilder::endRow(int depth)
         return;
     Open &open = open_.back();
     QTextTable &table = *open.table;
-    const int r = table.rows() - 1;
+    const int r = open.rowIndex;
     const std::vector<CellDefinition> &cells = open.row.cells;
     const size_t count = qMin(cells.size(), open.first.size());
     // A cell marked to continue the one above joins it.
@@ -241,6 +282,7 @@ void TableBuilder::endTable(QTextCursor &cursor, int depth)
 {
     if (depth != int(open_.size()) || open_.empty())
         return;
+    dropSpareRows(open_.back());
     cursor.setPosition(open_.back().table->lastPosition() + 1);
     open_.pop_back();
 }

@@ -7,12 +7,13 @@
 
 #include "RtfTableReader.h"
 
+#include <QPointer>
 #include <QTextFormat>
+#include <QTextTable>
 
 #include <vector>
 
 class QTextCursor;
-class QTextTable;
 
 namespace rtf {
 
@@ -26,6 +27,11 @@ enum TableProperty : int {
 class TableBuilder
 {
 public:
+    TableBuilder() = default;
+    TableBuilder(const TableBuilder &) = delete;
+    TableBuilder &operator=(const TableBuilder &) = delete;
+    ~TableBuilder(); // tables left open lose the rows made ahead for them
+
     // A row of nesting level `depth` begins: a new table at the cursor when
     // none is open at that level, else the next row of the open one. The
     // cursor goes to the row's first cell.
@@ -38,17 +44,21 @@ public:
 private:
     struct Open
     {
-        QTextTable *table;
+        QPointer<QTextTable> table;
+        int rowIndex = 0;       // the row being filled; rows below it are made ahead, empty
         std::vector<int> edges; // the columns' right edges, twips
         int left = 0;           // the table's left edge: its first row's \trleft
         RowDefinition row;
         std::vector<int> first, last; // each cell's first and last column
         int cell = 0;
         bool rowsSpanned = false; // a cell spans rows
+        std::vector<int> widthsSet; // the edges the table's widths were last set for
     };
     void addEdges(Open &open, const RowDefinition &row);
     void placeCells(Open &open);
     void setWidths(Open &open);
+    void nextRow(Open &open);
+    void dropSpareRows(Open &open);
 
     std::vector<Open> open_;
 };

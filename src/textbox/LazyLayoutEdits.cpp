@@ -168,13 +168,9 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     anchorValue_ = INT_MIN; // blocks renumbered: found again at the next slice
     const int length = doc->characterCount();
     const bool whole = (charsRemoved == 0 && charsAdded == length) || int(exact_.size()) == 0;
-    int64_t changedTop = 0;
     if (whole || needsReset_ || (wasNull && !pageNull_)) {
         reset();
     } else {
-        const int first = doc->findBlock(from).blockNumber();
-        if (!pageNull_ && first >= 0 && first < int(advance_.size()))
-            changedTop = blockTop(first);
         spliceChange(from, charsAdded);
         if (pageNull_)
             needsReset_ = true; // the page may come back at another width
@@ -187,5 +183,9 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
         reportedSize_ = size;
         emit documentSizeChanged(size);
     }
-    emit update(QRectF(0, real(changedTop), qreal(INT_MAX), qreal(INT_MAX)));
+    // The whole view, not only from the edited paragraph down: drawn from
+    // there, pixels of the old lines stayed beside the new ones in a long
+    // glyph-font document (a paragraph drawn twice over its neighbour after
+    // a click and typing). One screen is cheap to draw.
+    emit update(QRectF());
 }

@@ -2,6 +2,7 @@
 #include "LazyLayoutUnits.h"
 
 #include <QElapsedTimer>
+#include <QPaintDevice>
 #include <QTextDocument>
 #include <QThread>
 
@@ -85,7 +86,7 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
     base.setFont(document()->defaultFont());
     // A thread's layout measures for the screen; a zoomed document's fonts
     // are measured for its own device, so it is measured here.
-    const bool threads = measureApart_ && !paintDevice();
+    const bool threads = measureApart_ && (!paintDevice() || paintDevice()->logicalDpiY() == lazylayout::defaultDpi());
     while (index < n && block.isValid() && inFlight_ < maxInFlight && clock.nsecsElapsed() < budgetNs) {
         auto jobs = std::make_shared<std::vector<MeasureJob>>();
         int characters = 0;

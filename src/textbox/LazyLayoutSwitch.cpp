@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -16,6 +19,32 @@ bool enabledFlag = true;
 // Off: on a busy machine the threads took two to three times the processor
 // time of measuring here, and held input up while they ran.
 bool measureOnThreads = false;
+
+// Qt's layout starts from the top and reports the size of what it has laid
+// out so far: the view's range shrinks to that and the view jumps to the
+// top. It is laid out here as far as a few screens below the text that was
+// at the view's top, and the view goes back to that text once its range
+// reaches it again, unless the user has moved it meanwhile.
+void keepViewOn(QTextDocument *document, QScrollBar *bar, int topPosition, qreal offset)
+{
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const QTextBlock block = document->findBlock(topPosition);
+    if (!block.isValid())
+        return;
+    const int wanted = qRound(layout->blockBoundingRect(block).top() + offset);
+    layout->hitTest(QPointF(0, wanted + 3 * std::max(bar->pageStep(), 1)), Qt::FuzzyHit); // lays out below
+    auto *guard = new QObject(bar);
+    auto restore = [bar, wanted, guard] {
+        if (bar->maximum() < wanted)
+            return;
+        bar->setValue(wanted);
+        guard->deleteLater();
+    };
+    QObject::connect(bar, &QScrollBar::rangeChanged, guard, restore);
+    QObject::connect(bar, &QScrollBar::actionTriggered, guard, [guard] { guard->deleteLater(); });
+    QTimer::singleShot(5000, guard, [guard] { guard->deleteLater(); });
+    restore();
+}
 
 } // namespace
 
@@ -42,11 +71,22 @@ void LazyDocumentLayout::handBackToQt() const
     handingBack_ = true;
     QPointer<QTextDocument> doc(document());
     QPointer<const LazyDocumentLayout> self(this);
+    QPointer<QScrollBar> bar(anchor_);
     QMetaObject::invokeMethod(
         document(),
-        [doc, self] {
-            if (doc && self && doc->documentLayout() == self)
-                doc->setDocumentLayout(nullptr); // the document makes Qt's own layout
+        [doc, self, bar] {
+            if (!doc || !self || doc->documentLayout() != self)
+                return;
+            // The text at the view's top, to be found again in Qt's layout.
+            int topPosition = -1;
+            qreal offset = 0;
+            if (bar) {
+                topPosition = self->hitTest(QPointF(0, bar->value()), Qt::FuzzyHit);
+                offset = bar->value() - self->blockBoundingRect(doc->findBlock(topPosition)).top();
+            }
+            doc->setDocumentLayout(nullptr); // the document makes Qt's own layout
+            if (bar && topPosition >= 0)
+                keepViewOn(doc, bar, topPosition, offset);
         },
         Qt::QueuedConnection);
 }

@@ -1,4 +1,5 @@
 #include "RichTextBox.h"
+#include "QuickClick.h"
 #include "OpenUndo.h"
 
 #include "NoteToolTips.h"
@@ -93,6 +94,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     document()->setDefaultFont(baseFont_);
     useLazyLayout(document(), this);
     installNoteToolTips(this);
+    installQuickClick(this);
 }
 
 QString RichTextBox::Text() const

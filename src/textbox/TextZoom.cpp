@@ -126,16 +126,21 @@ void TextZoom::setPercent(int percent)
 void TextZoom::applyTo(QTextDocument *document)
 {
     QAbstractTextDocumentLayout *layout = document ? document->documentLayout() : nullptr;
-    QPaintDevice *device = deviceFor(percent_, box_.viewport());
-    if (!layout || layout->paintDevice() == device)
+    if (!layout)
         return;
-    // Keep the view on the same text: the share of the document above the top.
+    QPaintDevice *device = deviceFor(percent_, box_.viewport());
+    // A document the box takes (setDocument) measures for the viewport again.
+    // At 100 % no device (a layout handed back to Qt's) measures as the
+    // viewport does: nothing to lay out again.
+    if (layout->paintDevice() == device || (percent_ == 100 && !layout->paintDevice()))
+        return;
+    // Keep the view on the same text.
     const int anchor = box_.cursorForPosition(QPoint(0, 0)).position();
     layout->setPaintDevice(device);
     document->markContentsDirty(0, document->characterCount());
     QTextCursor top(document);
     top.setPosition(std::clamp(anchor, 0, document->characterCount() - 1));
-    const int y = int(box_.document()->documentLayout()->blockBoundingRect(top.block()).top());
+    const int y = int(document->documentLayout()->blockBoundingRect(top.block()).top());
     box_.verticalScrollBar()->setValue(y);
     box_.viewport()->update();
 }

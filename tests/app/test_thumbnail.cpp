@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +54,8 @@ private slots:
     void failuresWriteNothing_data();
     void failuresWriteNothing();
     void sparseHugeFileReadOnlyAtItsStart();
+    void textInTheGlyphFont_data();
+    void textInTheGlyphFont();
 
 private:
     QTemporaryDir dir_;
@@ -198,6 +202,33 @@ void ThumbnailTest::sparseHugeFileReadOnlyAtItsStart()
     QCOMPARE(thumbnail(input, output, QStringLiteral("128")), 0);
     QVERIFY(inkPixels(QImage(output)) > 0);
     QFile::remove(input);
+}
+
+void ThumbnailTest::textInTheGlyphFont_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("characters"); // in the document, its end included
+    QTest::newRow("plain text") << QByteArray("kaTal") << "Ombrita" << 6;
+    QTest::newRow("RTF with no font table") << QByteArray("{\\rtf1\\ansi kaTal}") << "Ombrita" << 6;
+    QTest::newRow("RTF naming its font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0 kaTal}")
+                                         << "Liberation Serif" << 6;
+    QTest::newRow("more than a page holds") << QByteArray(100000, 'k') << "Ombrita" << kThumbnailCharacters + 1;
+}
+
+// As a document window shows the file, so the preview looks like the page
+// the user knows: the glyph font where the file names none.
+void ThumbnailTest::textInTheGlyphFont()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, family);
+    QFETCH(int, characters);
+    QTextDocument document;
+    readThumbnailDocument(document, bytes);
+    QCOMPARE(document.characterCount(), characters);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(cursor.charFormat().fontFamilies().toStringList().value(0), family);
 }
 
 QTEST_MAIN(ThumbnailTest)

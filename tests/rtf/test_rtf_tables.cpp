@@ -89,6 +89,31 @@ private slots:
         QTest::newRow("a row ended before its cells come")
             << QByteArray("\\trowd \\row\\cellx1000\\cellx2000 AAA \\cell BBB \\cell\\row\\pard x\\par")
             << QStringLiteral("\"\"\ntable T1 1x2 widths 67,67\nT1[0,0 1x1] \"AAA \"\nT1[0,1 1x1] \"BBB \"\n\"x\"\n");
+        // Long tables get rows ahead of the reader: none is left over, a
+        // column split late splits only the rows read, a table cut off at
+        // the end keeps the rows it has.
+        {
+            QByteArray body;
+            QString expected = QStringLiteral("\"\"\ntable T1 41x2 widths 100,100\n");
+            for (int r = 0; r < 40; ++r) {
+                body += "\\trowd\\cellx3000\\intbl r" + QByteArray::number(r) + "\\cell\\row";
+                expected += QStringLiteral("T1[%1,0 1x2] \"r%1\"\n").arg(r);
+            }
+            body += "\\trowd\\cellx1500\\cellx3000\\intbl x\\cell y\\cell\\row\\pard\\par";
+            expected += QStringLiteral("T1[40,0 1x1] \"x\"\nT1[40,1 1x1] \"y\"\n\"\"\n");
+            QTest::newRow("a long table, a column split late") << body << expected;
+        }
+        {
+            QByteArray body;
+            QString expected = QStringLiteral("\"\"\ntable T1 24x1 widths 100\n");
+            for (int r = 0; r < 23; ++r) {
+                body += "\\trowd\\cellx1500\\intbl r" + QByteArray::number(r) + "\\cell\\row";
+                expected += QStringLiteral("T1[%1,0 1x1] \"r%1\"\n").arg(r);
+            }
+            body += "\\trowd\\cellx1500\\intbl last";
+            expected += QStringLiteral("T1[23,0 1x1] \"last\"\n\"\"\n");
+            QTest::newRow("a long table cut off at the end") << body << expected;
+        }
         // A paragraph the writer writes as a plain one, before a table that begins the document.
         QTest::newRow("left to right, single spaced, before a table at the start")
             << QByteArray("\\pard\\ltrpar\\ql\\sl240\\slmult1\\par\\trowd\\cellx1500\\intbl a\\cell\\row\\pard\\par")

@@ -10,7 +10,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,10 +52,55 @@ void fill(RichTextBox &box, int paragraphs)
         const bool large = (i / 7) % 3 == 0;
         format.setFontPointSize(large ? 22 : 8);
         cursor.insertText(words(large ? 4 + i % 5 : 30 + (i * 13) % 70, i), format);
+        // Italic runs, whose letters reach past the lines they are set on.
+        QTextCharFormat italic;
+        italic.setFontPointSize(16);
+        italic.setFontItalic(true);
+        cursor.insertText(QLatin1Char(' ') + words(6 + i % 9, i + 1), italic);
         if (i + 1 < paragraphs)
             cursor.insertBlock();
     }
     document->setPageSize(page);
+}
+
+// A glyph-font document as the old program's rich-text control wrote
+// them: words of codes 33-255 in runs of changing bold, italic and size,
+// a paragraph about every 80 bytes; loaded as Open loads a file.
+bool loadGlyphDocument(RichTextBox &box, const QString &path, int paragraphs)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset2 Ombrita;}}"
+                     "\\viewkind4\\uc1\\pard\\f0\\fs32 ";
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    static const char *const toggles[] = {"\\b ", "\\b0 ", "\\i ", "\\i0 ", "\\fs28 ", "\\fs36 ", "\\fs32 "};
+    for (int p = 0; p < paragraphs; ++p) {
+        const int words = 4 + int(next(14));
+        for (int w = 0; w < words; ++w) {
+            if (next(4) == 0)
+                rtf += toggles[next(7)];
+            const int letters = 2 + int(next(7));
+            for (int l = 0; l < letters; ++l) {
+                const int code = 33 + int(next(223));
+                if (code == '\\' || code == '{' || code == '}' || code >= 128)
+                    rtf += "\\'" + QByteArray::number(code, 16).rightJustified(2, '0');
+                else
+                    rtf += char(code);
+            }
+            rtf += ' ';
+        }
+        rtf += "\\par\r\n";
+    }
+    rtf += "}";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+        return false;
+    file.close();
+    box.setFontName(QStringLiteral("Ombrita"));
+    box.setFontSize(15.75);
+    return box.LoadFile(path);
 }
 
 void settle(RichTextBox &box)
@@ -96,26 +145,36 @@ class TestLazyRepaint : public QObject
 private slots:
     void screenShowsTheLayout_data();
     void screenShowsTheLayout();
+    void tablePasteKeepsTheView();
 };
 
 void TestLazyRepaint::screenShowsTheLayout_data()
 {
     QTest::addColumn<QString>("moves");
-    QTest::newRow("scroll bar dragged, then the wheel up") << QStringLiteral("drag wheel-up");
-    QTest::newRow("scroll bar dragged, then the wheel down") << QStringLiteral("drag wheel-down");
-    QTest::newRow("scroll bar dragged, a click, typing") << QStringLiteral("drag click type");
-    QTest::newRow("a page down, a click, typing") << QStringLiteral("page click type");
+    QTest::addColumn<bool>("glyphFile");
+    for (const bool glyphFile : {false, true}) {
+        const QByteArray from = glyphFile ? "glyph-font file: " : "built: ";
+        QTest::newRow(from + "scroll bar dragged, then the wheel up") << QStringLiteral("drag wheel-up") << glyphFile;
+        QTest::newRow(from + "scroll bar dragged, then the wheel down") << QStringLiteral("drag wheel-down") << glyphFile;
+        QTest::newRow(from + "scroll bar dragged, a click, typing") << QStringLiteral("drag click type") << glyphFile;
+        QTest::newRow(from + "a page down, a click, typing") << QStringLiteral("page click type") << glyphFile;
+    }
 }
 
 void TestLazyRepaint::screenShowsTheLayout()
 {
     QFETCH(QString, moves);
+    QFETCH(bool, glyphFile);
     QApplication::setCursorFlashTime(0); // a caret that blinks would differ between the two
+    QTemporaryDir dir;
     RichTextBox box;
     box.resize(520, 420);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    fill(box, 6000);
+    if (glyphFile)
+        QVERIFY(loadGlyphDocument(box, dir.filePath(QStringLiteral("long.TLO")), 30000));
+    else
+        fill(box, 6000);
     auto *layout = qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout());
     QVERIFY(layout);
     settle(box);
@@ -156,6 +215,42 @@ void TestLazyRepaint::screenShowsTheLayout()
         QVERIFY2(screenMatchesFreshDrawing(box, &why), qPrintable(move + QStringLiteral(": ") + why));
     }
     QVERIFY2(!layout->isComplete(), "laid out to the end: the test shows nothing");
+}
+
+// The first table pasted hands the document to Qt's layout, which lays it
+// out afresh from the top: the view stays on the pasted table, with the
+// caret in it, rather than jumping to the top.
+void TestLazyRepaint::tablePasteKeepsTheView()
+{
+    RichTextBox box;
+    box.resize(520, 420);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    fill(box, 6000);
+    settle(box);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QScrollBar *bar = box.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle(box);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, box.viewport()->height() / 2));
+    settle(box);
+    const int caretBefore = box.textCursor().position();
+    QVERIFY(caretBefore > box.document()->characterCount() / 4);
+
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0"
+                                               "\\trowd\\cellx1500\\cellx3000\\intbl one\\cell two\\cell\\row"
+                                               "\\trowd\\cellx1500\\cellx3000\\intbl three\\cell four\\cell\\row\\pard\\par}");
+    QGuiApplication::clipboard()->setMimeData(data);
+    box.pasteFromClipboard();
+    settle(box);
+    QTRY_VERIFY(!qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    settle(box);
+    QVERIFY(box.toPlainText().contains(QStringLiteral("three")));
+    QVERIFY2(bar->value() > bar->maximum() / 4,
+             qPrintable(QStringLiteral("view at %1 of %2").arg(bar->value()).arg(bar->maximum())));
+    QVERIFY2(box.viewport()->rect().intersects(box.cursorRect()),
+             qPrintable(QStringLiteral("caret at %1, view 0-%2").arg(box.cursorRect().top()).arg(box.viewport()->height())));
 }
 
 QTEST_MAIN(TestLazyRepaint)

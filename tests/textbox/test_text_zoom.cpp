@@ -1,6 +1,7 @@
 // The zoom of a rich-text box: it scales what is drawn and hit, in Qt's
 // layout and in the lazy one, never the document; each box keeps its own.
 #include "LazyDocumentLayout.h"
+#include "OpenUndo.h"
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "TextZoom.h"
@@ -69,6 +70,7 @@ private slots:
     void savedBytesAreTheSameAtAnyZoom();
     void eachBoxKeepsItsOwnZoom();
     void aLoadedDocumentKeepsTheZoom();
+    void anUndoneOpenComesBackAtTheZoom();
     void controlWheelZooms();
 };
 
@@ -191,6 +193,30 @@ void TestTextZoom::aLoadedDocumentKeepsTheZoom()
     QVERIFY(box->document()->documentLayout()->paintDevice());
     QVERIFY(box->document()->documentLayout()->paintDevice() != box->viewport());
     QVERIFY(firstBlockHeight(*box) > height * 1.5);
+}
+
+void TestTextZoom::anUndoneOpenComesBackAtTheZoom()
+{
+    // The document an open replaced was laid out at 100 %; zoomed since, its
+    // undo brings it back laid out again.
+    QTemporaryDir dir;
+    auto box = sampleBox(false);
+    OpenUndo::attach(*box);
+    const qreal height = firstBlockHeight(*box);
+    const QString path = dir.filePath("doc.TLO");
+    savedBytes(*box, path);
+    QVERIFY(box->LoadFile(path));
+    box->viewport()->repaint();
+    TextZoom::attach(*box)->setPercent(200);
+    box->viewport()->repaint();
+    QVERIFY(firstBlockHeight(*box) > height * 1.5);
+    OpenUndo::of(*box)->undo();
+    box->viewport()->repaint();
+    QVERIFY2(firstBlockHeight(*box) > height * 1.5, qPrintable(QString::number(firstBlockHeight(*box))));
+    TextZoom::attach(*box)->actualSize();
+    OpenUndo::of(*box)->redo();
+    box->viewport()->repaint();
+    QCOMPARE(firstBlockHeight(*box), height);
 }
 
 void TestTextZoom::controlWheelZooms()
