@@ -7,8 +7,9 @@
 //       writes a glyph-font RTF of about MB MiB: words of the installed ml_IN
 //       dictionary that the sample glyph map can write, every twelfth one
 //       misspelt, thirty to a paragraph
-//   bench_spelling FILE [runs]
-//       needs ml_IN (hunspell-ml) and the hunspell program; uses the sample map
+//   bench_spelling [--window-only] FILE [runs]
+//       needs ml_IN (hunspell-ml) and the hunspell program; uses the sample map;
+//       --window-only: only the input waits
 //
 // Each run loads the file into a shown, maximized document window with
 // checking on, and posts inputs as the window system would deliver them (a
@@ -173,7 +174,10 @@ double probe(Form1 &form, bool checking, int limitMs, Waits &waits)
     int turn = 0;
     const char *phase = checking ? "checking on: " : "checking off: ";
     auto record = [&](const char *name, const std::function<void()> &post) {
-        waits[std::string(phase) + name].push_back(waitFor(post));
+        const double wait = waitFor(post);
+        waits[std::string(phase) + name].push_back(wait);
+        if (wait > 30) // the long ones, with when they came
+            std::printf("  %s%s waited %.1f ms, %.2f s after the load\n", phase, name, wait, elapsed.elapsed() / 1000.0);
     };
     while (checking ? !marks->isDone() : elapsed.elapsed() < limitMs) {
         switch (turn++ % 5) {
@@ -236,8 +240,14 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     if (argc >= 4 && std::strcmp(argv[1], "generate") == 0)
         return generate(std::atof(argv[2]), QString::fromLocal8Bit(argv[3]));
+    bool windowOnly = false;
+    if (argc > 1 && std::strcmp(argv[1], "--window-only") == 0) {
+        windowOnly = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_spelling generate MB FILE | bench_spelling FILE [runs]\n");
+        std::fprintf(stderr, "usage: bench_spelling generate MB FILE | bench_spelling [--window-only] FILE [runs]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -250,7 +260,7 @@ int main(int argc, char **argv)
     // The check's own time beside hunspell -l on the exported text.
     std::vector<double> ours, theirs;
     qint64 words = 0, misspelt = 0;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs && !windowOnly; ++run) {
         QString text;
         ours.push_back(checkAlone(path, &words, &misspelt, &text));
         const QString exported = data.filePath(QStringLiteral("exported.txt"));
@@ -271,9 +281,12 @@ int main(int argc, char **argv)
         }
         theirs.push_back(timer.nsecsElapsed() / 1e9);
     }
-    std::printf("%s: %lld words checked, %lld misspelt\n", qPrintable(path), qlonglong(words), qlonglong(misspelt));
-    std::printf("the check alone %.2f s (median of %d), hunspell -l on the exported Unicode text %.2f s: ratio %.2f\n",
-                median(ours), runs, median(theirs), median(ours) / median(theirs));
+    if (!windowOnly) {
+        std::printf("%s: %lld words checked, %lld misspelt\n", qPrintable(path), qlonglong(words), qlonglong(misspelt));
+        std::printf("the check alone %.2f s (median of %d), hunspell -l on the exported Unicode text %.2f s: "
+                    "ratio %.2f\n",
+                    median(ours), runs, median(theirs), median(ours) / median(theirs));
+    }
 
     // Input waits in a shown window while the check runs, then with it off.
     Form1 form;

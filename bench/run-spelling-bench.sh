@@ -22,5 +22,5 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_spelling" "$file" "$runs" 2>/dev/n
 require_x_tools
 start_x_session
 echo "load: $(uptime)"
-"$build/bench/bench_spelling" "$file" "$runs" 2>/dev/null
+"$build/bench/bench_spelling" --window-only "$file" "$runs" 2>/dev/null
 echo "load: $(uptime)"

@@ -100,22 +100,22 @@ done
 echo "wrote $out/scale-100.png, scale-200.png, restored-100.png and restored-200.png"
 
 # --- Spelling: words of the installed ml_IN dictionary in the sample map's
-# glyph codes (every twelfth one misspelt, as bench_spelling writes them), a
-# Latin run left alone; F7 goes to the first misspelt word and the menu key
+# glyph codes, a few made wrong with a doubled vowel sign (ff), a Latin run
+# left alone; F7 twice goes to the second misspelt word and the menu key
 # opens its context menu.
 #   docs/screenshots/spelling.png
 start_x_session
 prepare_program_dir "$binary"
 sample=$APP_DIR/spelling.TLO
 printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0\fnil Ombrita;}{\f1\fswiss Liberation Sans;}}\f0\fs32 ' \
-  "kfPVkyuet ekfzuvlVlU\\'b6 prmISVvrnfSfri RIEme\\'acVcyVqu \\'a3t\\'b6\\'b3 dbVbuecyVyuEmf " \
-  "\\'a4pgupVq\\'b5 XpWfnXgh\\'af\\'afLuMEkqu\\'ac\\'b8 BfgVyvuM, EjVyfqixmf\\'b6gVg ekfNVtU\\'b6 " \
-  "Evwfsfr EXSyfMsVkumf\\'b6 sMgIq\\'b0iEl\\'acV klfsMbnVWiyfy {\\f1 Tulivo} c\\'af\\'aflkilu\\'acM\\par}" >"$sample"
+  "kfPVkyuet ekfzuvlVlUff\\'b6 prmISVvrnfSfri RIEme\\'acVcyVqu \\'a3t\\'b6\\'b3 dbVbuecyVyuEmf " \
+  "\\'a4pgupVqff\\'b5 XpWfnXgh\\'af\\'afLuMEkqu\\'ac\\'b8 BfgVyvuM, EjVyfqixmf\\'b6gVg ekfNVtU\\'b6 " \
+  "Evwfsfr EXSyffMsVkumf\\'b6 sMgIq\\'b0iEl\\'acV klfsMbnVWiyfy {\\f1 Tulivo} c\\'af\\'aflkilu\\'acM\\par}" >"$sample"
 relaunch_program --glyph-map "$here/tests/data/unicode/sample-glyphs.map" "$sample"
-frame=$(wait_for_window "Moravel : Tulivo - " 30)
+frame=$(wait_for_window "Moravel : Tulivo - .*" 30)
 xdotool windowactivate --sync "$frame"
 sleep 2
-xdotool key --clearmodifiers ctrl+Home F7
+xdotool key --clearmodifiers ctrl+Home F7 F7
 sleep 0.5
 xdotool key --clearmodifiers Menu
 sleep 1.5

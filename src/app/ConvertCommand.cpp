@@ -3,10 +3,12 @@
 #include "ConvertCommand.h"
 #include "CommandLineOptions.h"
 #include "ConvertTargets.h"
+#include "NewFileMode.h"
 #include "SaveFileCommit.h"
 #include "TextConversion.h"
 #include "WriteErrors.h"
 
+#include "DocumentOdt.h"
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
 #include "UnicodeConvert.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -28,15 +31,16 @@ const char conversionText[] =
     "  txt  the plain text in UTF-8, one line per paragraph\n"
     "  rtf  the document as the program saves it\n"
     "  pdf  the document as the program prints it\n"
+    "  odt  the document as an OpenDocument text, for other office programs\n"
     "With --unicode the runs in the glyph font are written as Unicode Malayalam\n"
-    "(in rtf and pdf in the font Manjari, or NAME); --from-unicode turns a UTF-8\n"
+    "(in rtf, pdf and odt in the font Manjari, or NAME); --from-unicode turns a UTF-8\n"
     "text file or an RTF in Unicode Malayalam into glyph codes in the glyph font.\n"
     "Both need the glyph map of the font (FILE, or the user's glyphs.map).\n";
 
 // A wrong use of the converter shows the converter's forms.
 QString usage() { return usageOf(conversionUsageLines()); }
 
-enum class Format { Txt, Rtf, Pdf };
+enum class Format { Txt, Rtf, Pdf, Odt };
 
 struct FormatName
 {
@@ -48,6 +52,7 @@ const FormatName formats[] = {
     {"txt", Format::Txt},
     {"rtf", Format::Rtf},
     {"pdf", Format::Pdf},
+    {"odt", Format::Odt},
 };
 
 struct Request
@@ -165,17 +170,23 @@ bool writePdf(const RichTextBox &box, const QString &target, QString *error)
         return false;
     }
     scratch.close();
+    PrintOutcome printed;
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(scratch.fileName());
-        printTextDocument(*box.document(), &printer);
+        printed = printTextDocument(*box.document(), &printer);
+    }
+    if (!printed.printed) {
+        *error = printed.error;
+        return false;
     }
     if (!isWholePdf(scratch.fileName())) {
         // The printer says nothing of a disk that filled up under it.
         *error = diskIsFull(scratch.fileName()) ? diskFullReason() : QStringLiteral("printing produced no output");
         return false;
     }
+    giveNewFileMode(scratch.fileName());
     QFile::remove(target);
     if (!scratch.rename(target)) {
         *error = scratch.errorString();
@@ -191,7 +202,7 @@ QString targetPath(const Request &request, const QFileInfo &input)
     return QDir(dir).filePath(input.completeBaseName() + QLatin1Char('.') + request.extension);
 }
 
-bool convertOne(const Request &request, const QString &path)
+bool convertOneFile(const Request &request, const QString &path)
 {
     const QString target = targetPath(request, QFileInfo(path));
     if (const QString input = inputReplacedBy(target, request.files); !input.isEmpty()) {
@@ -229,12 +240,27 @@ bool convertOne(const Request &request, const QString &path)
     case Format::Pdf:
         written = writePdf(box, target, &error);
         break;
+    case Format::Odt:
+        written = writeOdt(*box.document(), target, &error);
+        break;
     }
     if (!written) {
         printTo(stderr, QStringLiteral("tulivo: %1: cannot write %2: %3\n").arg(path, target, error));
         return false;
     }
     return true;
+}
+
+bool convertOne(const Request &request, const QString &path)
+{
+    // Whatever was under way is undone as the stack unwinds: the scratch
+    // file goes, the target stays as it was.
+    try {
+        return convertOneFile(request, path);
+    } catch (const std::bad_alloc &) {
+        printTo(stderr, QStringLiteral("tulivo: %1: not converted: there is not enough memory\n").arg(path));
+    }
+    return false;
 }
 
 } // namespace

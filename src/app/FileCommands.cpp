@@ -25,12 +25,13 @@ void frmMain::setUpFileCommands()
 // Every file a window opens or saves goes first in the recent list.
 void frmMain::followDocumentFile(Form1 *document)
 {
-    const auto note = [this](const QString &path) {
+    RecentFilesMenu *menu = recentFiles_; // the connections end with the menu
+    const auto note = [menu](const QString &path) {
         fileHistory::noteRecentFile(path);
-        recentFiles_->refresh();
+        menu->refresh();
     };
-    connect(document, &Form1::fileLoaded, this, note);
-    connect(document, &Form1::fileSaved, this, note);
+    connect(document, &Form1::fileLoaded, menu, note);
+    connect(document, &Form1::fileSaved, menu, note);
 }
 
 // A recent file opens in a window of its own, as from the command line,

@@ -1,6 +1,7 @@
 #include "UnicodeCommands.h"
 
 #include "BusyCursor.h"
+#include "DocumentOdt.h"
 #include "Form1.h"
 #include "Interaction.h"
 #include "RichTextBox.h"
@@ -86,7 +87,7 @@ void exportAsUnicode(FrameContext &frame)
     if (!maps)
         return;
     const QString path = interaction().saveFileName(document, QStringLiteral("Export as Unicode"),
-                                                    QStringLiteral("Unicode Malayalam (*.rtf *.txt)"));
+                                                    QStringLiteral("Unicode Malayalam (*.rtf *.txt *.odt)"));
     if (path.isEmpty())
         return;
     const bool asText = path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
@@ -105,7 +106,13 @@ void exportAsUnicode(FrameContext &frame)
             std::unique_ptr<QTextDocument> copy(source.clone());
             copy->setUndoRedoEnabled(false);
             unmapped = convertGlyphRunsToUnicode(*copy, *maps, defaultUnicodeFont(), &fontsWithoutMap);
-            written = writeBytes(path, rtf::writeRtf(*copy), &error);
+            if (path.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive)) {
+                written = writeOdt(*copy, path, &error);
+                if (!written)
+                    error = QStringLiteral("%1: %2").arg(path, error);
+            } else {
+                written = writeBytes(path, rtf::writeRtf(*copy), &error);
+            }
         }
     }
     if (!written) {

@@ -184,7 +184,7 @@ void reportFontsWithoutMap(const QString &path, const QStringList &fonts, const 
 
 const char *unicodeUsageText()
 {
-    return "       tulivo --convert-to txt|rtf|pdf --unicode [--unicode-font NAME] [--glyph-map FILE] FILE...\n"
+    return "       tulivo --convert-to txt|rtf|pdf|odt --unicode [--unicode-font NAME] [--glyph-map FILE] FILE...\n"
            "       tulivo --convert-to rtf --from-unicode [--glyph-map FILE] FILE...\n";
 }
 

@@ -160,7 +160,7 @@ void toggleUnicodePreview(FrameContext &frame)
     QAction *item = frame.menuItem(QStringLiteral("unipreview"));
     auto *preview = frame.frameWindow()->findChild<UnicodePreview *>();
     const bool show = !preview || !preview->isVisible();
-    if (show && !ActiveGlyphMap::instance().map()) {
+    if (show && ActiveGlyphMap::instance().maps().empty()) {
         interaction().messageBox(frame.frameWindow(), noGlyphMapText(), programTitle(), MsgIcon::Information, MsgButtons::OK);
         if (item)
             item->setChecked(false);

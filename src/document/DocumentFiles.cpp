@@ -9,8 +9,11 @@
 #include "RichTextBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+
+#include <new>
 
 
 namespace {
@@ -136,11 +139,24 @@ void printDocument(Form1 *document, CommonDialog *dialog)
             return;
     } catch (...) {
     }
+    QPrinter *printer = dialog->hDC();
+    PrintOutcome outcome;
     try {
         BusyCursor busy;
-        document->T1->SelPrint(dialog->hDC());
+        outcome = document->T1->SelPrint(printer);
+    } catch (const std::bad_alloc &) {
+        outcome.error = QStringLiteral("there is not enough memory to print the document");
+        outcome.outputBegun = true;
     } catch (...) {
+        return;
     }
+    if (outcome.printed || outcome.error.isEmpty())
+        return;
+    // A print into a file that stopped part-way leaves no file behind.
+    if (outcome.outputBegun && printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        QFile::remove(printer->outputFileName());
+    interaction().messageBox(document, QStringLiteral("The document was not printed: %1.").arg(outcome.error),
+                             programTitle(), MsgIcon::Critical, MsgButtons::OK);
 }
 
 void previewDocument(Form1 *document)

@@ -200,12 +200,17 @@ void SpellingMarks::slice()
     QElapsedTimer clock;
     clock.start();
     bool drawn = false;
+    bool viewLeft = false; // more of the view to check than one slice takes
     if (box_->isVisible()) {
         forVisibleBlocks(viewArea(), [&](const QTextBlock &block, const QPointF &) {
-            if (!knownMarks(block)) {
-                marksOf(block);
-                drawn = true;
+            if (knownMarks(block))
+                return;
+            if (clock.elapsed() >= kSliceMs) {
+                viewLeft = true;
+                return;
             }
+            marksOf(block);
+            drawn = true;
         });
     }
     if (drawn)
@@ -213,21 +218,18 @@ void SpellingMarks::slice()
     while (!pending_.isEmpty() && clock.elapsed() < kSliceMs) {
         auto &range = pending_.first();
         QTextBlock block = document_->findBlock(range.first);
-        // A few paragraphs between looks at the clock.
-        for (int i = 0; i < 32 && block.isValid() && block.position() < range.second; ++i) {
-            if (!knownMarks(block)) {
-                marksOf(block);
-                drawn = true;
-            }
+        // A few paragraphs between looks at the clock: words not met before
+        // cost hunspell's look-up, some tens of microseconds each.
+        for (int i = 0; i < 4 && block.isValid() && block.position() < range.second; ++i) {
+            if (!knownMarks(block))
+                marksOf(block); // out of view: nothing to draw yet
             block = block.next();
         }
         range.first = block.isValid() ? block.position() : range.second;
         if (range.first >= range.second || !block.isValid())
             pending_.removeFirst();
     }
-    if (drawn)
-        box_->viewport()->update();
-    if (!pending_.isEmpty())
+    if (!pending_.isEmpty() || viewLeft)
         slices_->start();
 }
 

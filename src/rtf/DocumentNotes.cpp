@@ -123,7 +123,12 @@ QString notesAfterBody(const QList<QByteArray> &notes, const NoteTextOf &textOf)
 
 void appendNotesForPrinting(QTextDocument &document)
 {
-    const QList<DocumentNote> notes = documentNotes(document);
+    appendNotesForPrinting(document, document);
+}
+
+void appendNotesForPrinting(const QTextDocument &source, QTextDocument &document)
+{
+    const QList<DocumentNote> notes = documentNotes(source);
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     bool first = true;

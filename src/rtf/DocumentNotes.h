@@ -48,3 +48,6 @@ QString notesAfterBody(const QList<QByteArray> &notes, const NoteTextOf &textOf 
 // Adds the foot- and endnotes to the end of `document`, for printing: an
 // empty paragraph, then each note as "N. " and its formatted text.
 void appendNotesForPrinting(QTextDocument &document);
+// The same for the notes of `source`, added to the end of `target` (the
+// last piece of a document printed in pieces).
+void appendNotesForPrinting(const QTextDocument &source, QTextDocument &target);

@@ -33,7 +33,7 @@ public:
     bool wanted() const { return wanted_; }
     void setWanted(bool on);
     // Checking is wanted and available: what the document windows follow.
-    bool active() { return wanted_ && available(); }
+    bool active() { return wanted_ && map() && checker(); }
 
     // Both change what is underlined everywhere.
     bool addToDictionary(const QString &word, QString *error);

@@ -37,9 +37,10 @@ long long procValue(const char *file, const char *name)
 
 long long memoryToLoad(long long fileBytes) { return 8 * fileBytes + (32LL << 20); }
 
-bool memoryEnoughToLoad(long long fileBytes)
+bool memoryEnoughToLoad(long long fileBytes) { return memoryEnoughFor(memoryToLoad(fileBytes)); }
+
+bool memoryEnoughFor(long long needed)
 {
-    const long long needed = memoryToLoad(fileBytes);
 #ifdef _WIN32
     MEMORYSTATUSEX status;
     status.dwLength = sizeof status;

@@ -12,3 +12,6 @@ long long memoryToLoad(long long fileBytes);
 // False when the process's address-space limit, or the memory and swap the
 // system has free, cannot take memoryToLoad(fileBytes).
 bool memoryEnoughToLoad(long long fileBytes);
+// The same for `bytes` more of memory, for work that builds Qt text
+// documents after the load (printing lays out a piece at a time).
+bool memoryEnoughFor(long long bytes);

@@ -3,6 +3,8 @@
 // under the names the rest of the code uses. A glyph code is the QChar of the
 // same number; nothing is translated anywhere.
 
+#include "DocumentPrinter.h"
+
 #include <QColor>
 #include <QString>
 #include <QTextCharFormat>
@@ -79,7 +81,7 @@ public:
     // existing file as it was.
     bool SaveFile(const QString &path, QString *error = nullptr) const;
     // Prints the selection, or the whole content when nothing is selected.
-    void SelPrint(QPrinter *printer) const;
+    PrintOutcome SelPrint(QPrinter *printer) const;
 
     // Searches for the exact text, letter case included (the glyphs of "a"
     // and "A" are different letters), from the end of the selection, then

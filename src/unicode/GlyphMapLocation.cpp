@@ -26,13 +26,25 @@ QString userGlyphMapPath()
            + mapFileName;
 }
 
+namespace {
+QString installedFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" TULIVO_MAP_FROM_BIN));
+}
+} // namespace
+
+QStringList defaultFontMapFolders()
+{
+    return {QFileInfo(userGlyphMapPath()).absolutePath() + QStringLiteral("/maps"),
+            installedFolder() + QStringLiteral("/maps")};
+}
+
 GlyphMapPlaces defaultGlyphMapPlaces(const QString &given)
 {
     GlyphMapPlaces places;
     places.given = given;
     places.userFile = userGlyphMapPath();
-    places.installed << QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                        + QStringLiteral("/" TULIVO_MAP_FROM_BIN "/") + mapFileName);
+    places.installed << installedFolder() + QStringLiteral("/") + mapFileName;
     return places;
 }
 

@@ -28,6 +28,9 @@ struct FoundGlyphMap
 };
 
 GlyphMapPlaces defaultGlyphMapPlaces(const QString &given = QString());
+// The folders of the other legacy fonts' maps (FONT.map): the user's
+// $XDG_DATA_HOME/Tulivo/maps, then share/tulivo/maps of the installation.
+QStringList defaultFontMapFolders();
 QString userGlyphMapPath();
 FoundGlyphMap findGlyphMap(const GlyphMapPlaces &places);
 

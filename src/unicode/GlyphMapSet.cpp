@@ -2,14 +2,8 @@
 
 #include "GlyphFont.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#ifndef TULIVO_MAP_FROM_BIN
-#define TULIVO_MAP_FROM_BIN "../share/tulivo"
-#endif
 
 namespace unicode {
 
@@ -53,11 +47,5 @@ const GlyphMap *GlyphMapSet::mapFor(const QString &family) const
 }
 
 bool GlyphMapSet::empty() const { return !glyphFontMap_ && files_.isEmpty(); }
-
-QStringList defaultFontMapFolders()
-{
-    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tulivo/maps"),
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" TULIVO_MAP_FROM_BIN "/maps"))};
-}
 
 } // namespace unicode

@@ -4,7 +4,8 @@
 // font, FONT.map in the maps folders, named after the font as a document's
 // font table names it. A font is taken as a legacy font when it is the
 // glyph font or has a map file there; its runs are converted through its
-// own map. Font maps are read when a document first uses the font.
+// own map. Font maps are read when a document first uses the font. The
+// folders are those of defaultFontMapFolders() (GlyphMapLocation.h).
 
 #include "GlyphMap.h"
 
@@ -42,9 +43,5 @@ private:
     mutable QHash<QString, std::shared_ptr<const GlyphMap>> read_; // null for a broken one
     mutable QStringList problems_;
 };
-
-// The folders of the font maps: $XDG_DATA_HOME/Tulivo/maps, then
-// share/tulivo/maps of the installation.
-QStringList defaultFontMapFolders();
 
 } // namespace unicode

@@ -101,7 +101,7 @@ void CommandLineTest::helpNamesEveryOption()
             shown += QLatin1Char(' ') + QLatin1String(option.value);
         QVERIFY2(help.contains(shown), qPrintable(shown));
     }
-    for (const char *part : {"Options:", "Conversion:", "Thumbnails:", "--convert-to txt|rtf|pdf [--outdir DIR] FILE...",
+    for (const char *part : {"Options:", "Conversion:", "Thumbnails:", "--convert-to txt|rtf|pdf|odt [--outdir DIR] FILE...",
                              "tulivo --thumbnail INPUT OUTPUT SIZE", "  --  "})
         QVERIFY2(help.contains(QLatin1String(part)), part);
 }

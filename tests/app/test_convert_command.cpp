@@ -144,7 +144,7 @@ private slots:
     {
         const Run run = runTulivo({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.out.contains("--convert-to txt|rtf|pdf [--outdir DIR] FILE..."), run.out.constData());
+        QVERIFY2(run.out.contains("--convert-to txt|rtf|pdf|odt [--outdir DIR] FILE..."), run.out.constData());
         QCOMPARE(run.err, QByteArray());
     }
 

@@ -173,13 +173,79 @@ private slots:
         QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("small.rtf"))));
     }
 
+    // Out of memory part-way through a PDF (injected at its third page):
+    // a clear line, exit status 1, no PDF and no scratch file left, the old
+    // file kept; the next file is converted.
+    void outOfMemoryWhilePrintingLeavesNothing()
+    {
+        const QString input = dir_.filePath(QStringLiteral("long.TLO"));
+        QByteArray body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        for (int i = 0; i < 600; ++i)
+            body += "Paragraph " + QByteArray::number(i) + " of a long document.\\par ";
+        writeFileBytes(input, body + "}");
+        const QString small = dir_.filePath(QStringLiteral("small.TLO"));
+        writeFileBytes(small, fixtureRtf);
+        const QString out = dir_.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        writeFileBytes(QDir(out).filePath(QStringLiteral("long.pdf")), "the old file");
+        const HeadlessRun run = runHeadless({QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out,
+                                             input, small},
+                                            QString(), 120000, {{QStringLiteral("TULIVO_TEST_PRINT_OUT_OF_MEMORY_AT_PAGE"), QStringLiteral("3")}});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("long.TLO") && run.err.contains("not enough memory"), run.err.constData());
+        QCOMPARE(readFileBytes(QDir(out).filePath(QStringLiteral("long.pdf"))), QByteArray("the old file"));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("long.pdf"), QStringLiteral("small.pdf")}));
+    }
+
+    // Every file the converter writes is readable as the umask says, as a
+    // file a shell or the .TLO save creates: 0666 less the umask.
+    void outputsFollowTheUmask_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<int>("umask");
+        for (const char *format : {"txt", "rtf", "pdf", "odt"}) {
+            for (const bool unicode : {false, true}) {
+                for (const int mask : {022, 027, 002}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1%2, umask %3")
+                                                 .arg(QLatin1String(format), unicode ? QStringLiteral(" --unicode") : QString())
+                                                 .arg(mask, 3, 8, QLatin1Char('0'))))
+                        << QString::fromLatin1(format) << unicode << mask;
+                }
+            }
+        }
+    }
+    void outputsFollowTheUmask()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, unicode);
+        QFETCH(int, umask);
+        const QString input = dir_.filePath(QStringLiteral("letter.TLO"));
+        writeFileBytes(input, fixtureRtf);
+        const QString out = dir_.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        QStringList arguments{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), out};
+        if (unicode)
+            arguments << QStringLiteral("--unicode") << QStringLiteral("--glyph-map")
+                      << sourceDir() + QStringLiteral("/tests/data/unicode/sample-glyphs.map");
+        arguments << input;
+        const mode_t before = ::umask(mode_t(umask));
+        const Run run = runTulivo(arguments);
+        ::umask(before);
+        QVERIFY2(run.status == 0, run.err.constData());
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(QDir(out).filePath(QStringLiteral("letter.") + format)).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0666 & ~umask);
+    }
+
     // A full disk says so, and the file the output would replace stays whole.
     // Room for part of a write is the case Qt has no words for.
     void fullDiskSaysSoAndKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("room");
-        for (const char *format : {"txt", "rtf", "pdf"}) {
+        for (const char *format : {"txt", "rtf", "pdf", "odt"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, no room").arg(QLatin1String(format))))
                 << QString::fromLatin1(format) << 0;
             QTest::newRow(qPrintable(QStringLiteral("%1, room for a part").arg(QLatin1String(format))))

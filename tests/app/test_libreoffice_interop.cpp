@@ -1,6 +1,7 @@
 // Documents saved by the program open in LibreOffice with the same text and
 // formatting. LibreOffice converts the saved file to flat ODF text (.fodt),
 // whose styles and spans are read back here character by character.
+#include "HeadlessRun.h"
 #include "RichTextBox.h"
 #include "Rtf.h"
 
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -407,6 +409,104 @@ private slots:
             compareParagraph(i, expected.at(i), paragraphs.at(i));
     }
 
+    // --convert-to odt (Qt's own OpenDocument writer) gives LibreOffice the
+    // text, fonts, sizes, bold, italic, underline, colours and alignment of
+    // every paragraph, and the table's rows and cells.
+    void odtKeepsTextFormattingAndTables()
+    {
+        QList<Paragraph> expected = formattedParagraphs();
+        RichTextBox box;
+        box.setFontName(glyphFamily);
+        box.setFontSize(15.75);
+        QTextCursor cursor(box.document());
+        for (int i = 0; i < expected.size(); ++i) {
+            QTextBlockFormat block;
+            block.setAlignment(qtAlignment(expected.at(i).alignment));
+            if (i == 0)
+                cursor.setBlockFormat(block);
+            else
+                cursor.insertBlock(block);
+            for (const Run &run : expected.at(i).runs)
+                cursor.insertText(run.text, charFormat(run.look));
+        }
+        const QString saved = dir_.filePath(QStringLiteral("for-odt.TLO"));
+        QString error;
+        QVERIFY2(box.SaveFile(saved, &error), qPrintable(error));
+        const HeadlessRun run = runHeadless({QStringLiteral("--convert-to"), QStringLiteral("odt"), QStringLiteral("--outdir"),
+                                             dir_.path(), saved});
+        QVERIFY2(run.status == 0, run.err.constData());
+        const QString odt = dir_.filePath(QStringLiteral("for-odt.odt"));
+        QVERIFY(QFile::exists(odt));
+
+        const QString converted = convertWithLibreOffice(odt, QStringLiteral("fodt"));
+        QVERIFY(!converted.isEmpty());
+        FlatOdfReader reader;
+        QVERIFY2(reader.read(converted, &error), qPrintable(error));
+        QList<OdfParagraph> paragraphs = reader.paragraphs();
+        while (!paragraphs.isEmpty() && paragraphs.last().chars.isEmpty())
+            paragraphs.removeLast();
+        QCOMPARE(paragraphs.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            compareParagraph(i, expected.at(i), paragraphs.at(i));
+
+        const QString table = dir_.filePath(QStringLiteral("table.TLO"));
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard before\\par"
+                   "\\trowd\\cellx2000\\cellx4000\\pard\\intbl north\\cell east\\cell\\row"
+                   "\\trowd\\cellx2000\\cellx4000\\pard\\intbl south\\cell west\\cell\\row\\pard after\\par}");
+        file.close();
+        const HeadlessRun tableRun = runHeadless({QStringLiteral("--convert-to"), QStringLiteral("odt"),
+                                                  QStringLiteral("--outdir"), dir_.path(), table});
+        QVERIFY2(tableRun.status == 0, tableRun.err.constData());
+        const QString html = convertWithLibreOffice(dir_.filePath(QStringLiteral("table.odt")), QStringLiteral("html"));
+        QVERIFY(!html.isEmpty());
+        QFile htmlFile(html);
+        QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(htmlFile.readAll()).simplified();
+        static const QRegularExpression rowRe(QStringLiteral("<tr[^>]*>(.*?)</tr>"));
+        static const QRegularExpression tagRe(QStringLiteral("<[^>]*>"));
+        QStringList rows;
+        for (auto m = rowRe.globalMatch(page); m.hasNext();)
+            rows << m.next().captured(1).remove(tagRe).simplified();
+        QCOMPARE(rows, QStringList({QStringLiteral("north east"), QStringLiteral("south west")}));
+        QVERIFY(page.indexOf(QLatin1String("before")) < page.indexOf(QLatin1String("<table")));
+        QVERIFY(page.indexOf(QLatin1String("after")) > page.indexOf(QLatin1String("</table>")));
+    }
+
+    // --convert-to odt --unicode: LibreOffice's text of the ODT is the
+    // Unicode Malayalam of --convert-to txt --unicode.
+    void unicodeOdtReadsAsTheTextExport()
+    {
+        const QString map = QStringLiteral(TULIVO_SOURCE_DIR) + QStringLiteral("/tests/data/unicode/sample-glyphs.map");
+        const QString input = dir_.filePath(QStringLiteral("unicode-odt.TLO"));
+        QFile glyphs(input);
+        QVERIFY(glyphs.open(QIODevice::WriteOnly));
+        // "കേരളം", a Latin word, a bold "ഡ്രൈ" and "മലയാളം" in the sample map's codes.
+        glyphs.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}{\\f1 Arial;}}"
+                     "\\f0\\fs32 EkrLM \\f1 Kerala \\f0\\b FXd\\b0\\par mlyfLM\\par}");
+        glyphs.close();
+        const QString outdir = dir_.filePath(QStringLiteral("unicode-out"));
+        QVERIFY(QDir().mkpath(outdir));
+        for (const char *format : {"odt", "txt"}) {
+            const HeadlessRun run = runHeadless({QStringLiteral("--convert-to"), QLatin1String(format), QStringLiteral("--unicode"),
+                                                 QStringLiteral("--glyph-map"), map, QStringLiteral("--outdir"), outdir, input});
+            QVERIFY2(run.status == 0, run.err.constData());
+        }
+        const QString text = convertWithLibreOffice(QDir(outdir).filePath(QStringLiteral("unicode-odt.odt")),
+                                                    QStringLiteral("txt:Text (encoded):UTF8"));
+        QVERIFY(!text.isEmpty());
+        QFile theirs(dir_.filePath(QStringLiteral("unicode-odt.txt")));
+        QFile ours(QDir(outdir).filePath(QStringLiteral("unicode-odt.txt")));
+        QVERIFY(theirs.open(QIODevice::ReadOnly) && ours.open(QIODevice::ReadOnly));
+        QString theirText = QString::fromUtf8(theirs.readAll());
+        if (theirText.startsWith(QChar(0xFEFF)))
+            theirText.remove(0, 1);
+        const QString ourText = QString::fromUtf8(ours.readAll());
+        QVERIFY(ourText.contains(QChar(0x0D15)) || ourText.contains(QChar(0x0D28)) || ourText.contains(QChar(0x0D2E)));
+        QCOMPARE(theirText.trimmed().split(QLatin1Char('\n')), ourText.trimmed().split(QLatin1Char('\n')));
+    }
+
     // The formats read from other writers' files are saved so that
     // LibreOffice shows them: each is looked up in LibreOffice's properties.
     void savedFormatsReachLibreOffice()
@@ -567,7 +667,7 @@ private:
             qWarning("soffice did not finish in 120 s");
             return QString();
         }
-        const QString output = dir_.filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + format);
+        const QString output = dir_.filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + format.section(QLatin1Char(':'), 0, 0));
         if (!QFile::exists(output)) {
             qWarning("soffice wrote nothing: %s", process.readAll().constData());
             return QString();

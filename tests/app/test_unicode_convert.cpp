@@ -68,6 +68,8 @@ private slots:
     void userMapIsFound();
     void libreOfficeReadsTheExport();
     void twoLegacyFonts_data();
+    void unmappedCodesAreNamedOnStderr_data();
+    void unmappedCodesAreNamedOnStderr();
     void twoLegacyFonts();
 
 private:
@@ -339,6 +341,26 @@ void TestUnicodeConvert::twoLegacyFonts()
     const bool named = run.err.contains("there is no glyph map for the font \"Ombrita\": its text is kept as it is");
     QVERIFY2(named == !glyphFontMap, run.err.constData());
     QCOMPARE(run.errLines().size(), glyphFontMap ? 0 : 1);
+}
+
+void TestUnicodeConvert::unmappedCodesAreNamedOnStderr_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("txt") << u8("txt");
+    QTest::newRow("rtf") << u8("rtf");
+}
+
+void TestUnicodeConvert::unmappedCodesAreNamedOnStderr()
+{
+    QFETCH(QString, format);
+    const QString input = write(QStringLiteral("codes.TLO"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Ombrita;}}\\f0 k.\\par "
+                                                             "k\\'e9\\'e9 \\'80\\par\\'e9\\par}");
+    const Run run = tulivo({QStringLiteral("--convert-to"), format, QStringLiteral("--unicode"), input});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains(": 4 glyph code(s) have no entry in the glyph map"), run.err.constData());
+    QVERIFY2(run.err.contains(": glyph code 0x80 (1 time, first in paragraph 2)\n"), run.err.constData());
+    QVERIFY2(run.err.contains(": glyph code 0xE9 (3 times, first in paragraph 2)\n"), run.err.constData());
+    QCOMPARE(run.errLines().size(), 3);
 }
 
 QTEST_MAIN(TestUnicodeConvert)

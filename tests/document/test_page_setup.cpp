@@ -5,6 +5,7 @@
 #include "PageSetup.h"
 #include "PageSetupDialog.h"
 #include "PdfPages.h"
+#include "PrintPreview.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QTextBlock>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +160,8 @@ private slots:
     void previewShowsThePrintedPages();
     void printFromPreview_data();
     void printFromPreview();
+    void previewDialog();
+    void dialogKeepsTheDocumentsOwnPaper();
 };
 
 void PageSetupTest::landscapeIsReadAndWritten_data()
@@ -407,6 +412,46 @@ void PageSetupTest::printFromPreview()
     if (print)
         QCOMPARE(w.scripted.shown.last().title, QString("Print"));
     QCOMPARE(QFile::exists(pdf), print);
+}
+
+void PageSetupTest::previewDialog()
+{
+    // The real preview, not shown: it draws the pages with the code it is
+    // given, pages through them, and Print closes it accepted.
+    QTemporaryDir dir;
+    RichTextBox box;
+    writeFileBytes(dir.filePath("long.rtf"), longDocument(30));
+    QVERIFY(box.LoadFile(dir.filePath("long.rtf")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    int drawn = 0;
+    PrintPreview preview(printer, [&](QPrinter *p) {
+        ++drawn;
+        box.SelPrint(p);
+    });
+    QCOMPARE(preview.windowTitle(), QString("Print Preview"));
+    preview.view()->updatePreview();
+    QVERIFY(drawn >= 1);
+    QVERIFY2(preview.view()->pageCount() >= 2, qPrintable(QString::number(preview.view()->pageCount())));
+    QCOMPARE(preview.findChild<QLabel *>("pageNumber")->text(),
+             QStringLiteral("Page 1 of %1").arg(preview.view()->pageCount()));
+    QPushButton *print = preview.findChild<QPushButton *>("previewPrint");
+    QVERIFY(print);
+    QCOMPARE(print->text(), QString("&Print..."));
+    print->click();
+    QCOMPARE(preview.result(), int(QDialog::Accepted));
+}
+
+void PageSetupTest::dialogKeepsTheDocumentsOwnPaper()
+{
+    // 200 x 300 mm is no paper of the list: it stays chosen, by its size.
+    const QPageSize own(QSizeF(200, 300), QPageSize::Millimeter);
+    PageSetupDialog dialog(QPageLayout(own, QPageLayout::Portrait, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    QCOMPARE(dialog.paperSize->currentText(), QString("Custom (200 x 300 mm)"));
+    const QSizeF mm = dialog.pageLayout().pageSize().size(QPageSize::Millimeter);
+    QVERIFY2(qAbs(mm.width() - 200) < 0.5 && qAbs(mm.height() - 300) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(mm.width()).arg(mm.height())));
+    QVERIFY(dialog.isAcceptable());
 }
 
 QTEST_MAIN(PageSetupTest)

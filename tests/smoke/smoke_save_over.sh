@@ -46,5 +46,8 @@ xdotool windowactivate --sync "$question" key --clearmodifiers Return
 other_saved() { grep -q 'Nold' "$other"; }
 wait_until 15 other_saved || fail "Yes did not replace the other file: $(cat "$other")"
 kill -0 "$APP_PID" 2>/dev/null || fail "program ended"
+# Both are recent files, in the user's settings, the last one saved first.
+conf=$APP_DIR/config/Tulivo/Tulivo.conf
+grep -q "^recent=$other, $own\$" "$conf" 2>/dev/null || fail "the recent files are not in $conf: $(cat "$conf" 2>&1)"
 rm -rf "$docs"
 echo "PASS: Save offers the window's own file and asks before replacing another"

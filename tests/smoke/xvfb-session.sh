@@ -66,6 +66,13 @@ stop_x_session() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  # The program's folder holds a copy of the binary: left behind, every run
+  # of the suite would leave a hundred megabytes per smoke test.
+  if [ -n "${APP_DIR:-}" ] && [ -d "$APP_DIR" ]; then
+    [ -n "${APP_PID:-}" ] && wait "$APP_PID" 2>/dev/null
+    rm -rf "$APP_DIR"
+  fi
+  return 0
 }
 
 # Runs the command given after $1 until it succeeds, for up to $1 seconds.

@@ -1,5 +1,8 @@
 #include "ScriptedInteraction.h"
 
+#include <QPrinter>
+#include <QTemporaryDir>
+
 ScriptedInteraction::ScriptedInteraction() { previous_ = setInteraction(this); }
 
 ScriptedInteraction::~ScriptedInteraction() { setInteraction(previous_); }
@@ -103,6 +106,11 @@ bool ScriptedInteraction::printPreview(QWidget *parent, QPrinter &printer,
     d.kind = QStringLiteral("preview");
     d.parent = parent;
     shown.append(d);
+    // Never a real printer: without a place of the test's own the pages go
+    // to a PDF file that is thrown away.
+    QTemporaryDir scratch;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(scratch.filePath(QStringLiteral("preview.pdf")));
     if (onPreview)
         onPreview(printer);
     paint(&printer);

@@ -46,9 +46,9 @@ public:
     // Page set-up: each answer is the layout the user leaves the dialog
     // with; std::nullopt cancels.
     QList<std::optional<QPageLayout>> pageSetupAnswers;
-    // Print preview: true chooses Print in it. `onPreview` points the
-    // printer somewhere (a PDF file) before the pages are drawn; the pages
-    // are drawn once either way.
+    // Print preview: true chooses Print in it. The pages are drawn once,
+    // into a PDF file that is thrown away, or where `onPreview` points the
+    // printer.
     QList<bool> previewAnswers;
     std::function<void(QPrinter &)> onPreview;
 

@@ -467,6 +467,7 @@ void TestGlyphConversion::roundTrips_data()
     row("ai glyph", "Fk", "Fk");
     row("ai as two e signs", "eek", "Fk");
     row("chillu before a consonant", "\u00B5k", "\u00B5k");
+    row("second glyph of a conjunct", "\u00D8", "\u00AC");
     row("punctuation and digits", "EkrLM, 12.", "EkrLM, 12.");
     row("unmapped codes", "k\u00E9\u0080k", "k\u00E9\u0080k");
 }
