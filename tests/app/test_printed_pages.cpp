@@ -5,6 +5,7 @@
 #include "DocumentPrinter.h"
 #include "Form1.h"
 #include "HeadlessRun.h"
+#include "PdfPages.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
@@ -22,38 +23,10 @@ namespace {
 constexpr double kMargin = 25.0 * 72 / 25.4; // points
 constexpr double kSlack = 0.75;              // pdftotext rounds, glyph boxes overhang a little
 
-struct Word
-{
-    QString text;
-    QRectF box;
-};
+using Word = PdfWord;
+using Page = PdfPage;
 
-struct Page
-{
-    QSizeF size;
-    QList<Word> words;
-};
-
-QList<Page> pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(300000);
-    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression itemRe(QStringLiteral(
-        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Page> pages;
-    for (auto m = itemRe.globalMatch(xml); m.hasNext();) {
-        const auto item = m.next();
-        if (!item.captured(1).isEmpty()) {
-            pages.append({QSizeF(item.captured(1).toDouble(), item.captured(2).toDouble()), {}});
-        } else if (!pages.isEmpty()) {
-            pages.last().words.append({item.captured(7), QRectF(QPointF(item.captured(3).toDouble(), item.captured(4).toDouble()),
-                                                                 QPointF(item.captured(5).toDouble(), item.captured(6).toDouble()))});
-        }
-    }
-    return pages;
-}
+QList<Page> pdfPages(const QString &pdf) { return readPdfPages(pdf); }
 
 int pdfPageCount(const QString &pdf)
 {

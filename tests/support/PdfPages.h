@@ -20,11 +20,12 @@ struct PdfPage
     QList<PdfWord> words;
 };
 
+// A long document's PDF takes pdftotext minutes on a loaded machine.
 inline QList<PdfPage> readPdfPages(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
+    p.waitForFinished(300000);
     const QString xml = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression itemRe(QStringLiteral(
         R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));

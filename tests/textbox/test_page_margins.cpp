@@ -2,6 +2,7 @@
 // a document states (\paperw, \paperh, \margl, \margr, \margt, \margb), which
 // a save writes back. Places are read back from PDFs with pdftotext -bbox.
 #include "PageSetup.h"
+#include "PdfPages.h"
 #include "RichTextBox.h"
 #include "TestSupport.h"
 #include "Rtf.h"
@@ -24,39 +25,10 @@ namespace {
 constexpr double kPointsPerTwip = 1.0 / 20;
 constexpr double kSlack = 0.75; // points: pdftotext rounds, glyph boxes overhang a little
 
-struct Word
-{
-    QString text;
-    QRectF box;
-};
+using Word = PdfWord;
+using Page = PdfPage;
 
-struct Page
-{
-    QSizeF size;
-    QList<Word> words;
-};
-
-QList<Page> pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression itemRe(QStringLiteral(
-        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Page> pages;
-    for (auto m = itemRe.globalMatch(xml); m.hasNext();) {
-        const auto item = m.next();
-        if (!item.captured(1).isEmpty()) {
-            pages.append({QSizeF(item.captured(1).toDouble(), item.captured(2).toDouble()), {}});
-        } else if (!pages.isEmpty()) {
-            const QPointF from(item.captured(3).toDouble(), item.captured(4).toDouble());
-            const QPointF to(item.captured(5).toDouble(), item.captured(6).toDouble());
-            pages.last().words.append({item.captured(7), QRectF(from, to)});
-        }
-    }
-    return pages;
-}
+QList<Page> pdfPages(const QString &pdf) { return readPdfPages(pdf); }
 
 // Distances of text from the paper's edges, the least over all pages.
 struct Distances
