@@ -3,6 +3,7 @@
 // a footnote, a list, a header) read and saved by the program reads in
 // LibreOffice as its own file does; and tables nested deeper than the
 // program keeps are written so that LibreOffice opens them with all their text.
+#include "LibreOfficeRun.h"
 #include "Rtf.h"
 #include "TestSupport.h"
 
@@ -174,28 +175,7 @@ private slots:
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
 
-    bool soffice(QStringList arguments)
-    {
-        arguments.prepend(QStringLiteral("--convert-to"));
-        arguments << QStringLiteral("--outdir") << dir_.path();
-        arguments.prepend(QStringLiteral("--headless"));
-        // A private profile, so parallel runs and a user's own LibreOffice never meet.
-        arguments.prepend(QStringLiteral("-env:UserInstallation=")
-                          + QUrl::fromLocalFile(path(QStringLiteral("lo-profile"))).toString());
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir_.path());
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(soffice_, arguments);
-        if (!process.waitForFinished(180000)) {
-            process.kill();
-            process.waitForFinished();
-            qWarning("soffice did not finish in 180 s");
-            return false;
-        }
-        return process.exitCode() == 0;
-    }
+    bool soffice(const QStringList &arguments) { return runLibreOfficeConversion(soffice_, dir_.path(), arguments); }
 
     QString soffice_;
     QTemporaryDir dir_;

@@ -6,6 +6,7 @@
 //
 // soffice runs twice in all: once to write the LibreOffice document, once to
 // convert every RTF file to HTML in one batch.
+#include "LibreOfficeRun.h"
 #include "Rtf.h"
 
 #include <QDir>
@@ -281,28 +282,7 @@ private:
 
     // One soffice run converting the files named in `arguments` (the
     // format first); a private profile and home keep runs apart.
-    bool soffice(QStringList arguments)
-    {
-        arguments.prepend(QStringLiteral("--convert-to"));
-        if (!arguments.contains(QStringLiteral("--outdir")))
-            arguments << QStringLiteral("--outdir") << dir_.path();
-        arguments.prepend(QStringLiteral("--headless"));
-        arguments.prepend(QStringLiteral("-env:UserInstallation=")
-                          + QUrl::fromLocalFile(path(QStringLiteral("lo-profile"))).toString());
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir_.path());
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(soffice_, arguments);
-        if (!process.waitForFinished(180000)) {
-            process.kill();
-            process.waitForFinished();
-            qWarning("soffice did not finish in 180 s");
-            return false;
-        }
-        return process.exitCode() == 0;
-    }
+    bool soffice(const QStringList &arguments) { return runLibreOfficeConversion(soffice_, dir_.path(), arguments); }
 
     QString soffice_;
     QTemporaryDir dir_;
