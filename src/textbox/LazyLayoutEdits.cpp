@@ -30,6 +30,8 @@ void LazyDocumentLayout::reset() const
     widest_ = 0;
     inexactCount_ = n;
     stats_ = LineStats();
+    geometry_ = measureGeometry();
+    scanTables();
     rebuildTree();
     if (pageNull_)
         return;
@@ -42,9 +44,20 @@ void LazyDocumentLayout::reset() const
     int index = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++index) {
         gap_[size_t(index)] = gapAfter(block);
-        if (sampled[size_t(index)]) {
+        if (!wasExact.empty() && wasExact[size_t(index)] && tableAt(index) >= 0)
+            block.layout()->clearLayout();
+    }
+    fixTableGaps();
+    index = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++index) {
+        if (sampled[size_t(index)] && tableAt(index) >= 0) {
+            if (!exact_[size_t(index)])
+                makeExact(index, block); // the row, as a unit
+        } else if (sampled[size_t(index)]) {
             int64_t width = 0;
             advance_[size_t(index)] = layOutBlock(block, &width) + gap_[size_t(index)];
+            if (isEmptyBeforeTable(index) || isEmptyAfterTable(index))
+                advance_[size_t(index)] = 0;
             width_[size_t(index)] = width;
             widest_ = std::max(widest_, width);
             exact_[size_t(index)] = 1;
@@ -56,7 +69,7 @@ void LazyDocumentLayout::reset() const
     index = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++index) {
         if (!exact_[size_t(index)])
-            advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
+            advance_[size_t(index)] = estimatedAdvance(index, block);
     }
     rebuildTree();
     // The end, as a view scrolled to the bottom shows it: laid out now, the
@@ -84,6 +97,13 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
     const int lastOld = last - (newCount - oldCount);
     if (lastOld < first - 1 || lastOld >= oldCount || first >= newCount) {
         reset();
+        return;
+    }
+    if (!tables_.empty() && (newCount != oldCount || touchesTable(first, last))) {
+        // Blocks renumbered around a table, or an edit beside one: its
+        // cells are found again. Typing in its cells lays out their rows.
+        if (newCount != oldCount || !relayOutRows(first, last))
+            reset();
         return;
     }
     const int oldSpan = lastOld - first + 1;
@@ -160,9 +180,11 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
 void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
-    if (!doc->rootFrame()->childFrames().isEmpty() || doc->pageSize().height() > 0
-        || (!doc->pageSize().isNull() && doc->pageSize().width() <= 0))
+    if (doc->pageSize().height() > 0 || (!doc->pageSize().isNull() && doc->pageSize().width() <= 0))
         handBackToQt();
+    // A frame that is new, or a table changed in shape: found again.
+    if (!tablesMatchFrames())
+        needsReset_ = true;
     const bool wasNull = pageNull_;
     pageNull_ = doc->pageSize().isNull();
     anchorValue_ = INT_MIN; // blocks renumbered: found again at the next slice

@@ -141,10 +141,25 @@ void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const qreal bottom = context.clip.isValid() ? context.clip.bottom() + slack : qreal(INT_MAX);
     int index = exactIndexAtY(fixed(std::max<qreal>(0, top)));
     const int n = knownBlocks();
+    int rowDrawn = -1;
     for (; index >= 0 && index < n; ++index) {
         const QTextBlock block = placedBlock(index);
-        if (!block.isValid() || block.layout()->position().y() > bottom)
+        if (!block.isValid())
             break;
+        if (const int t = tableAt(index); t >= 0) {
+            // A row's decorations first, then its cells' text; a tall cell
+            // ends below the view, the next cell of the row may not.
+            const int head = rowHead(index);
+            if (real(blockTop(head)) > bottom)
+                break;
+            if (head != rowDrawn) {
+                const TableUnit &unit = tables_[size_t(t)];
+                drawRow(painter, context, unit, rowOf(unit, head));
+                rowDrawn = head;
+            }
+        } else if (block.layout()->position().y() > bottom && !isEmptyAfterTable(index)) {
+            break;
+        }
         drawBlock(painter, context, block);
     }
 }
@@ -199,13 +214,24 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
     int hit = Before;
     QTextLayout *hitLayout = nullptr;
     const int n = knownBlocks();
+    if (const int t = tableAt(index); t >= 0)
+        index = tables_[size_t(t)].firstBlock; // a table is hit as a whole
     for (; index < n; ++index) {
-        const QTextBlock block = placedBlock(index);
-        if (!block.isValid())
-            break;
         int blockHit = Before;
         int at = -1;
-        blockHit = hitTestBlock(block, point, &at, &hitLayout, accuracy);
+        bool below = true; // whether all after it lies below the point
+        if (const int t = tableAt(index); t >= 0) {
+            blockHit = hitTestTable(tables_[size_t(t)], point, &at, &hitLayout, accuracy);
+            below = point.y() < real(blockTop(index));
+            index = tables_[size_t(t)].endBlock - 1;
+        } else {
+            const QTextBlock block = placedBlock(index);
+            if (!block.isValid())
+                break;
+            blockHit = hitTestBlock(block, point, &at, &hitLayout, accuracy);
+            if (blockHit >= Inside && isEmptyBeforeTable(index))
+                continue; // Qt's layout hits the table below it instead
+        }
         if (blockHit >= Inside) {
             hit = blockHit;
             position = at;
@@ -218,7 +244,7 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
             position = at;
             hit = blockHit;
         }
-        if (blockHit == Before)
+        if (blockHit == Before && below)
             break; // every block after it lies below too
     }
     if (accuracy == Qt::ExactHit && hit < Exact)

@@ -8,10 +8,12 @@
 // Qt's layout.
 #include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
+#include "Rtf.h"
 #include "RtfFormats.h"
 #include "TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -95,7 +97,7 @@ QImage render(QTextDocument *document, int cursorPosition = -1, int selectFrom =
 // The lazy layout's heights come first from its measuring threads: the size
 // and, from the bottom up, each block's place rest on them; asking for a
 // block lays it out here, and the size must not move.
-void compareLayouts(QTextDocument *qt, QTextDocument *lazy)
+void compareLayouts(QTextDocument *qt, QTextDocument *lazy, int selectFrom = -1, int selectTo = -1)
 {
     finishLayout(qt);
     finishLayout(lazy);
@@ -124,9 +126,18 @@ void compareLayouts(QTextDocument *qt, QTextDocument *lazy)
         }
     }
     const int characters = qt->characterCount();
-    const QImage qtImage = render(qt, characters / 2, characters / 4, characters / 3);
-    const QImage lazyImage = render(lazy, characters / 2, characters / 4, characters / 3);
+    if (selectFrom < 0) {
+        selectFrom = characters / 4;
+        selectTo = characters / 3;
+    }
+    const QImage qtImage = render(qt, characters / 2, selectFrom, selectTo);
+    const QImage lazyImage = render(lazy, characters / 2, selectFrom, selectTo);
     QCOMPARE(lazyImage.size(), qtImage.size());
+    if (lazyImage != qtImage && qEnvironmentVariableIsSet("LAZY_LAYOUT_DIFFS")) {
+        const QString dir = qEnvironmentVariable("LAZY_LAYOUT_DIFFS");
+        qtImage.save(dir + QStringLiteral("/qt.png"));
+        lazyImage.save(dir + QStringLiteral("/lazy.png"));
+    }
     QVERIFY2(lazyImage == qtImage, "the drawings differ");
 }
 
@@ -151,6 +162,40 @@ void addHidden(QTextCursor &cursor, const QString &hidden)
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
+// A table as the RTF reader makes one: a thin collapsed grid, fixed widths.
+QTextTable *plainTable(QTextCursor &c, int rows, const QList<qreal> &widths, qreal padding, qreal leftMargin,
+                       const std::function<QString(int, int)> &text)
+{
+    QTextTableFormat format;
+    format.setBorderCollapse(true);
+    format.setBorder(1);
+    format.setBorderBrush(QColor(160, 160, 160));
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    format.setCellPadding(padding);
+    format.setLeftMargin(leftMargin);
+    QList<QTextLength> constraints;
+    for (const qreal width : widths)
+        constraints.append(QTextLength(QTextLength::FixedLength, width));
+    format.setColumnWidthConstraints(constraints);
+    QTextTable *table = c.insertTable(rows, int(widths.size()), format);
+    for (int r = 0; r < rows; ++r) {
+        for (int k = 0; k < int(widths.size()); ++k) {
+            QTextCursor cell = table->cellAt(r, k).firstCursorPosition();
+            cell.insertText(text(r, k), sized(9 + (r + k) % 4));
+        }
+    }
+    c.movePosition(QTextCursor::End);
+    return table;
+}
+
+// A selection inside the paragraph in the middle of the document.
+std::pair<int, int> selectionInMiddle(QTextDocument *document)
+{
+    const QTextBlock block = document->findBlockByNumber(document->blockCount() / 2);
+    return {block.position() + std::min(1, block.length() - 1), block.position() + std::max(0, block.length() - 2)};
+}
+
 } // namespace
 
 class TestLazyLayout : public QObject
@@ -166,6 +211,8 @@ private slots:
     void restsWithEstimatesYetShowsWhatQtShows_data();
     void restsWithEstimatesYetShowsWhatQtShows();
     void boxTakesItAndFramesGoBackToQt();
+    void tablesDrawAndMeasureAsQt_data();
+    void tablesDrawAndMeasureAsQt();
     void firstLinesAreExactBeforeTheRest();
 };
 
@@ -311,6 +358,76 @@ void TestLazyLayout::drawsAndMeasuresAsQt()
         lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
         compareLayouts(qt.get(), lazy.get());
     }
+}
+
+void TestLazyLayout::tablesDrawAndMeasureAsQt_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("short table between paragraphs") << Builder([](QTextCursor &c) {
+        c.insertText(words(12, 1), sized(11));
+        plainTable(c, 3, {50, 60, 70}, 4, 0, [](int r, int k) { return r == 1 && k == 1 ? words(9, 2) : words(1, r + k); });
+        c.insertText(words(15, 3), sized(11));
+    });
+    QTest::newRow("fractional padding, margin and widths") << Builder([](QTextCursor &c) {
+        c.insertText(words(5, 4), sized(12));
+        plainTable(c, 4, {50.3, 60.3, 70.3, 33.7}, 2.3, 7.25, [](int r, int k) { return words(1 + (r * 3 + k) % 7, r + k); });
+        c.insertText(words(5, 5), sized(12));
+    });
+    QTest::newRow("cell backgrounds, paddings, paragraphs") << Builder([](QTextCursor &c) {
+        c.insertText(words(3, 6), sized(12));
+        QTextTable *table = plainTable(c, 3, {80, 90}, 2.45, 3.5, [](int r, int k) { return words(2 + r * 4 + k, r); });
+        QTextTableCellFormat shaded = table->cellAt(1, 0).format().toTableCellFormat();
+        shaded.setBackground(QColor(200, 230, 255));
+        table->cellAt(1, 0).setFormat(shaded);
+        QTextTableCellFormat padded = table->cellAt(0, 1).format().toTableCellFormat();
+        padded.setLeftPadding(9);
+        padded.setTopPadding(6.5);
+        table->cellAt(0, 1).setFormat(padded);
+        QTextCursor inCell = table->cellAt(2, 1).lastCursorPosition();
+        inCell.insertBlock();
+        inCell.insertText(words(6, 9), sized(14));
+        c.movePosition(QTextCursor::End);
+        c.insertText(words(4, 7), sized(12));
+    });
+    QTest::newRow("table first and last") << Builder([](QTextCursor &c) {
+        plainTable(c, 2, {70, 70}, 3, 0, [](int r, int k) { return words(2, r * 2 + k); });
+        c.insertText(words(8, 2), sized(11));
+        c.insertBlock();
+        plainTable(c, 2, {40, 90, 40}, 1, 12, [](int r, int k) { return words(3, r + k * 3); });
+    });
+    QTest::newRow("long table") << Builder([](QTextCursor &c) {
+        c.insertText(words(6, 1), sized(11));
+        plainTable(c, 90, {60, 60, 110, 60}, 4, 0, [](int r, int k) { return words(1 + (r * 5 + k * 3) % 9, r * 4 + k); });
+        c.insertText(words(6, 2), sized(11));
+    });
+    QTest::newRow("from the RTF reader") << Builder([](QTextCursor &c) {
+        QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\f0\\fs20 before\\par ";
+        for (int r = 0; r < 6; ++r) {
+            rtfText += "\\trowd\\trgaph108\\trleft-108\\cellx1200\\cellx2900\\cellx4100\\pard\\intbl ";
+            for (int k = 0; k < 3; ++k)
+                rtfText += words(1 + (r + k) % 5, r).toLatin1() + "\\cell ";
+            rtfText += "\\row\r\n";
+        }
+        rtfText += "\\pard after\\par}";
+        QBuffer buffer(&rtfText);
+        buffer.open(QIODevice::ReadOnly);
+        rtf::insertRtf(c, buffer, QTextCharFormat());
+    });
+}
+
+// Plain tables are laid out by the lazy layout itself, a row at a time, and
+// drawn, placed and hit as Qt's layout does it.
+void TestLazyLayout::tablesDrawAndMeasureAsQt()
+{
+    QFETCH(Builder, build);
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
+    const auto [from, to] = selectionInMiddle(qt.get());
+    compareLayouts(qt.get(), lazy.get(), from, to);
+    qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+    lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+    compareLayouts(qt.get(), lazy.get(), from, to);
 }
 
 void TestLazyLayout::editsKeepItEqual_data()
