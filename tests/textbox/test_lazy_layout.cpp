@@ -213,6 +213,8 @@ private slots:
     void boxTakesItAndFramesGoBackToQt();
     void tablesDrawAndMeasureAsQt_data();
     void tablesDrawAndMeasureAsQt();
+    void caretMovesThroughTableRowsAsInQt();
+    void longTableRestsWithEstimates();
     void firstLinesAreExactBeforeTheRest();
 };
 
@@ -428,6 +430,80 @@ void TestLazyLayout::tablesDrawAndMeasureAsQt()
     qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
     lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
     compareLayouts(qt.get(), lazy.get(), from, to);
+}
+
+namespace {
+
+void fillWithTable(QTextDocument *document, int rows)
+{
+    QTextCursor c(document);
+    c.insertText(words(20, 1), sized(11));
+    plainTable(c, rows, {70, 110, 60}, 3, 0, [](int r, int k) { return words(1 + (r * 7 + k * 5) % 11, r + k); });
+    c.insertText(words(20, 2), sized(11));
+}
+
+} // namespace
+
+// The caret goes up and down through the rows, cell by cell and line by
+// line, as it does with Qt's layout, and stays in view.
+void TestLazyLayout::caretMovesThroughTableRowsAsInQt()
+{
+    std::vector<int> positions[2];
+    for (const bool lazy : {false, true}) {
+        setLazyLayoutEnabled(lazy);
+        RichTextBox box;
+        setLazyLayoutEnabled(true);
+        box.resize(420, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QSizeF page = box.document()->pageSize();
+        box.document()->setPageSize(QSizeF(0, 0)); // filled as a load fills it
+        fillWithTable(box.document(), 300);
+        box.document()->setPageSize(page);
+        QCOMPARE(bool(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout())), lazy);
+        box.moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&box, Qt::Key_Down);
+            positions[lazy].push_back(box.textCursor().position());
+            QVERIFY(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()));
+        }
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&box, Qt::Key_Up);
+            positions[lazy].push_back(box.textCursor().position());
+            QVERIFY(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()));
+        }
+        if (lazy) {
+            auto *layout = qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout());
+            QVERIFY2(!layout->isComplete(), "laid out to the end: the rows between were never shown");
+        }
+    }
+    QVERIFY(positions[0].back() != positions[0].front());
+    QCOMPARE(positions[1], positions[0]);
+}
+
+// A long table is not laid out beyond what is shown; typing in a cell lays
+// out its row again, and the whole still measures as Qt measures it.
+void TestLazyLayout::longTableRestsWithEstimates()
+{
+    const Builder build = [](QTextCursor &c) { fillWithTable(c.document(), 300); };
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(lazy->documentLayout());
+    QVERIFY(layout);
+    QVERIFY(layout->blockBoundingRect(lazy->lastBlock()).isValid());
+    QVERIFY(!layout->isComplete());
+    for (QTextDocument *document : {qt.get(), lazy.get()}) {
+        QTextCursor cursor(document->findBlockByNumber(601));
+        QVERIFY(cursor.currentTable());
+        cursor.insertText(words(30, 4), sized(16)); // a cell grows over several lines
+        document->documentLayout()->blockBoundingRect(cursor.block());
+    }
+    QVERIFY(!layout->isComplete());
+    const QRectF edited = layout->blockBoundingRect(lazy->findBlockByNumber(601));
+    QCOMPARE(edited.size(), qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(601)).size());
+    layout->layOutAll();
+    compareLayouts(qt.get(), lazy.get(), 1, 5);
 }
 
 void TestLazyLayout::editsKeepItEqual_data()
