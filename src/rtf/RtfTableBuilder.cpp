@@ -36,7 +36,9 @@ QTextTableFormat tableFormat(const RowDefinition &row)
     return format;
 }
 
-void setCellFormat(QTextTableCell cell, const CellDefinition &definition)
+// The cell's format with what the definition gives it; the same format
+// when it gives nothing.
+QTextTableCellFormat cellFormat(const QTextTableCell &cell, const CellDefinition &definition)
 {
     QTextTableCellFormat format = cell.format().toTableCellFormat();
     if (definition.background.isValid())
@@ -72,7 +74,7 @@ void setCellFormat(QTextTableCell cell, const CellDefinition &definition)
     if (definition.alignment != CellTop)
         format.setVerticalAlignment(definition.alignment == CellMiddle ? QTextCharFormat::AlignMiddle
                                                                       : QTextCharFormat::AlignBottom);
-    cell.setFormat(format);
+    return format;
 }
 
 } // namespace
@@ -145,8 +147,11 @@ void TableBuilder::dropSpareRows(Open &open)
 
 TableBuilder::~TableBuilder()
 {
-    for (Open &open : open_)
+    for (Open &open : open_) {
+        if (open.table)
+            applyCellFormats(open);
         dropSpareRows(open);
+    }
 }
 
 // Each cell covers the columns from the one after its left neighbour's edge
@@ -161,9 +166,9 @@ void TableBuilder::placeCells(Open &open)
     open.last.clear();
     open.cell = 0;
     int column = 0;
-    // A cell's format changes the table, and the next look-up rebuilds its
-    // grid: the cells are found first, their formats set after.
-    const int columns = table.columns();
+    // The table has a column for each edge (asking the table may rebuild
+    // its grid of cells).
+    const int columns = int(open.edges.size());
     std::vector<std::pair<QTextTableCell, size_t>> formatted;
     for (size_t k = 0; k < cells.size(); ++k) {
         if (k > 0 && cells[k].horizontal == MergeNext) {
@@ -189,8 +194,22 @@ void TableBuilder::placeCells(Open &open)
         formatted.emplace_back(table.cellAt(r, column), k);
         column = last + 1;
     }
-    for (const auto &[cell, k] : formatted)
-        setCellFormat(cell, cells[k]);
+    for (const auto &[cell, k] : formatted) {
+        QTextTableCellFormat format = cellFormat(cell, cells[k]);
+        if (format != cell.format())
+            open.formats.push_back({cell, r, std::move(format)});
+    }
+}
+
+// Setting a cell's format makes Qt rebuild the table's grid of cells on the
+// next look-up, at a cost that grows with the table; set on every row, that
+// made a long table of formatted cells quadratic. The formats wait until
+// the table ends, when nothing looks up its cells any more.
+void TableBuilder::applyCellFormats(Open &open)
+{
+    for (PendingFormat &pending : open.formats)
+        pending.cell.setFormat(pending.format);
+    open.formats.clear();
 }
 
 // A row with an edge the table does not have splits the column it falls
@@ -279,6 +298,11 @@ void TableBuilder::endRow(int depth)
         const int span = open.last[k] - open.first[k] + 1;
         const QTextTableCell above = table.cellAt(r - 1, open.first[k]);
         if (above.isValid() && above.column() == open.first[k] && above.columnSpan() == span) {
+            // The cell of this row goes: a format waiting for it with it.
+            const QTextTableCell merged = table.cellAt(r, open.first[k]);
+            open.formats.erase(std::remove_if(open.formats.begin(), open.formats.end(),
+                                              [&](const PendingFormat &p) { return p.row == r && p.cell == merged; }),
+                               open.formats.end());
             table.mergeCells(above.row(), open.first[k], r - above.row() + 1, span);
             open.rowsSpanned = true;
         }
@@ -289,6 +313,8 @@ void TableBuilder::endTable(QTextCursor &cursor, int depth)
 {
     if (depth != int(open_.size()) || open_.empty())
         return;
+    if (open_.back().table)
+        applyCellFormats(open_.back());
     dropSpareRows(open_.back());
     cursor.setPosition(open_.back().table->lastPosition() + 1);
     open_.pop_back();
