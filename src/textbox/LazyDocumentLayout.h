@@ -166,6 +166,8 @@ private:
     bool isEmptyAfterTable(int index) const;
     bool touchesTable(int firstBlock, int lastBlock) const;
     void fixTableGaps() const;
+    int64_t gapBeside(int index, const QTextBlock &block) const;
+    int64_t tableGapBelow(const QTextBlock &after) const;
     int64_t estimatedAdvance(int index, const QTextBlock &block) const;
     void makeRowExact(int index) const;
     bool relayOutRows(int firstBlock, int lastBlock) const;

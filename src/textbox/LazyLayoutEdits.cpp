@@ -100,11 +100,18 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
         return;
     }
     if (!tables_.empty() && (newCount != oldCount || touchesTable(first, last))) {
-        // Blocks renumbered around a table, or an edit beside one: its
-        // cells are found again. Typing in its cells lays out their rows.
-        if (newCount != oldCount || !relayOutRows(first, last))
+        // Blocks renumbered around a table: its cells are found again.
+        // Typing in its cells lays out their rows; typing beside it, the
+        // paragraphs as anywhere else.
+        const bool inCells = std::any_of(tables_.begin(), tables_.end(), [&](const TableUnit &unit) {
+            return first < unit.endBlock && last >= unit.firstBlock;
+        });
+        if (newCount != oldCount || (inCells && !relayOutRows(first, last))) {
             reset();
-        return;
+            return;
+        }
+        if (inCells)
+            return;
     }
     const int oldSpan = lastOld - first + 1;
     const int newSpan = last - first + 1;
@@ -142,12 +149,18 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
         const int k = index - first;
         if (index == first || index == last || (oldSpan == newSpan && wasExact[size_t(k)]))
             block.layout()->clearLayout();
-        gap_[size_t(index)] = gapAfter(block);
+        gap_[size_t(index)] = tables_.empty() ? gapAfter(block) : gapBeside(index, block);
     }
     // The block before keeps its height; its margin below may follow the
     // block after it.
     int64_t beforeGapChange = 0;
-    if (first > 0) {
+    if (first > 0 && tableAt(first - 1) >= 0) {
+        // A table's last row: below it the table's gap and this block's top margin.
+        const int head = rowHead(first - 1);
+        const int64_t gap = tableGapBelow(firstBlock);
+        setAdvance(head, advance_[size_t(head)] + gap - gap_[size_t(head)]);
+        gap_[size_t(head)] = gap;
+    } else if (first > 0) {
         const int before = first - 1;
         const int64_t gap = gapAfter(firstBlock.previous());
         beforeGapChange = gap - gap_[size_t(before)];
@@ -164,9 +177,9 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
     index = first;
     for (QTextBlock block = firstBlock; block.isValid() && index <= last; block = block.next(), ++index) {
         if (inPlace)
-            setAdvance(index, estimate(block) + gap_[size_t(index)]);
+            setAdvance(index, estimatedAdvance(index, block));
         else
-            advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
+            advance_[size_t(index)] = estimatedAdvance(index, block);
     }
     if (!inPlace)
         rebuildTree();

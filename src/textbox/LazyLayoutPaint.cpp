@@ -210,6 +210,8 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
     captureAnchor();
     const int found = exactIndexAtY(fixed(point.y()));
     int index = std::max(0, found - 1);
+    while (index > 0 && advance_[size_t(index)] == 0 && tableAt(index) < 0)
+        --index; // an empty paragraph above a table takes no room: the one above it may be hit
     int position = document()->findBlockByNumber(index).position();
     int hit = Before;
     QTextLayout *hitLayout = nullptr;

@@ -344,24 +344,37 @@ int LazyDocumentLayout::hitTestTable(const TableUnit &unit, QPointF point, int *
     return Inside;
 }
 
-// A table's rows carry no margins between them; the block before it keeps
-// its own bottom margin, the last row the table's outer gap and the top
-// margin of the block after it.
+// The margin below a paragraph outside the tables: above a table its own
+// bottom margin (none when it is the empty one Qt's layout skips).
+int64_t LazyDocumentLayout::gapBeside(int index, const QTextBlock &block) const
+{
+    const int t = tableAt(index + 1);
+    if (t < 0 || tables_[size_t(t)].firstBlock != index + 1)
+        return gapAfter(block);
+    const qreal scale = paintDevice() ? geometry_.scale : 1;
+    return isEmptyBeforeTable(index) ? 0 : fixed(block.blockFormat().bottomMargin() * scale);
+}
+
+// Below a table's last row: the table's outer gap and the top margin of the
+// block after it.
+int64_t LazyDocumentLayout::tableGapBelow(const QTextBlock &after) const
+{
+    const qreal scale = paintDevice() ? geometry_.scale : 1;
+    return kOuterGap + (after.isValid() ? fixed(after.blockFormat().topMargin() * scale) : 0);
+}
+
+// A table's rows carry no margins between them; the block before it and its
+// last row as above.
 void LazyDocumentLayout::fixTableGaps() const
 {
     QTextDocument *doc = document();
-    const qreal scale = paintDevice() ? geometry_.scale : 1;
     for (const TableUnit &unit : tables_) {
         for (int i = unit.firstBlock; i < unit.endBlock; ++i)
             gap_[size_t(i)] = 0;
-        if (const int before = unit.firstBlock - 1; before >= 0 && tableAt(before) < 0) {
-            gap_[size_t(before)] = isEmptyBeforeTable(before)
-                                       ? 0
-                                       : fixed(doc->findBlockByNumber(before).blockFormat().bottomMargin() * scale);
-        }
-        const QTextBlock after = doc->findBlockByNumber(unit.endBlock);
+        if (const int before = unit.firstBlock - 1; before >= 0 && tableAt(before) < 0)
+            gap_[size_t(before)] = gapBeside(before, doc->findBlockByNumber(before));
         const int lastHead = unit.cellStart[size_t(unit.rows - 1) * size_t(unit.columns)];
-        gap_[size_t(lastHead)] = kOuterGap + (after.isValid() ? fixed(after.blockFormat().topMargin() * scale) : 0);
+        gap_[size_t(lastHead)] = tableGapBelow(doc->findBlockByNumber(unit.endBlock));
     }
 }
 

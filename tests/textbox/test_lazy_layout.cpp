@@ -215,6 +215,8 @@ private slots:
     void tablesDrawAndMeasureAsQt();
     void caretMovesThroughTableRowsAsInQt();
     void longTableRestsWithEstimates();
+    void tableEditsKeepItEqual_data();
+    void tableEditsKeepItEqual();
     void firstLinesAreExactBeforeTheRest();
 };
 
@@ -504,6 +506,55 @@ void TestLazyLayout::longTableRestsWithEstimates()
     QCOMPARE(edited.size(), qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(601)).size());
     layout->layOutAll();
     compareLayouts(qt.get(), lazy.get(), 1, 5);
+}
+
+void TestLazyLayout::tableEditsKeepItEqual_data()
+{
+    QTest::addColumn<int>("block"); // where the edit goes
+    QTest::addColumn<int>("kind");  // 0 a word, 1 a paragraph break, 2 the block's text removed
+    // Block 0 is the empty paragraph before the first table, 1-4 its cells,
+    // 5 the paragraph after it, 6 the empty one before the second table,
+    // 7-12 its cells, 13 the empty paragraph after it.
+    const int blocks[] = {0, 3, 5, 6, 9, 13};
+    const char *names[] = {"before the table", "in a cell", "between tables", "before the second table",
+                           "in the second table", "after it"};
+    const char *kinds[] = {"word", "break", "removal"};
+    for (int b = 0; b < 6; ++b) {
+        for (int kind = 0; kind < 3; ++kind)
+            QTest::addRow("%s, %s", kinds[kind], names[b]) << blocks[b] << kind;
+    }
+}
+
+void TestLazyLayout::tableEditsKeepItEqual()
+{
+    QFETCH(int, block);
+    QFETCH(int, kind);
+    const Builder build = [](QTextCursor &c) {
+        plainTable(c, 2, {70, 70}, 3, 0, [](int r, int k) { return words(2, r * 2 + k); });
+        c.insertText(words(8, 2), sized(11));
+        c.insertBlock();
+        plainTable(c, 2, {40, 90, 40}, 1, 12, [](int r, int k) { return words(3, r + k * 3); });
+    };
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    QCOMPARE(qt->blockCount(), 14);
+    finishLayout(qt.get());
+    finishLayout(lazy.get());
+    for (QTextDocument *document : {qt.get(), lazy.get()}) {
+        QTextCursor cursor(document->findBlockByNumber(block));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        if (kind == 0) {
+            cursor.insertText(words(9, 5), sized(15));
+        } else if (kind == 1) {
+            cursor.insertBlock();
+        } else {
+            cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        document->documentLayout()->blockBoundingRect(cursor.block());
+    }
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
+    compareLayouts(qt.get(), lazy.get(), 1, 1);
 }
 
 void TestLazyLayout::editsKeepItEqual_data()
