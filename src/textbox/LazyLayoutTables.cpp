@@ -41,6 +41,25 @@ int64_t cellPadding(const QTextFormat &format, QTextFormat::Property side, int64
     return format.hasProperty(side) ? fixed(format.doubleProperty(side)) : tablePadding;
 }
 
+bool isPlainCell(const QTextFormat &format)
+{
+    const QTextTableCellFormat cell = format.toTableCellFormat();
+    return !hasOwnBorder(cell) && cell.tableCellRowSpan() <= 1 && cell.tableCellColumnSpan() <= 1
+           && (cell.verticalAlignment() == QTextCharFormat::AlignNormal
+               || cell.verticalAlignment() == QTextCharFormat::AlignTop);
+}
+
+// Whether every cell format the document has ever held is a plain one: then
+// no cell needs looking at one by one (a long table has many cells and few
+// formats).
+bool onlyPlainCellFormats(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::all_of(formats.begin(), formats.end(), [](const QTextFormat &format) {
+        return !format.isTableCellFormat() || isPlainCell(format);
+    });
+}
+
 } // namespace
 
 bool LazyDocumentLayout::isPlainTable(const QTextTable *table)
@@ -60,14 +79,12 @@ bool LazyDocumentLayout::isPlainTable(const QTextTable *table)
     if (widths.size() != table->columns()
         || std::any_of(widths.begin(), widths.end(), [](const QTextLength &w) { return w.type() != QTextLength::FixedLength; }))
         return false;
+    if (onlyPlainCellFormats(table->document()))
+        return true;
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (!cell.isValid() || cell.rowSpan() != 1 || cell.columnSpan() != 1)
-                return false;
-            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            if (hasOwnBorder(cellFormat) || (cellFormat.verticalAlignment() != QTextCharFormat::AlignNormal
-                                             && cellFormat.verticalAlignment() != QTextCharFormat::AlignTop))
+            if (!cell.isValid() || cell.rowSpan() != 1 || cell.columnSpan() != 1 || !isPlainCell(cell.format()))
                 return false;
         }
     }

@@ -810,11 +810,22 @@ void TestLazyLayout::boxTakesItAndFramesGoBackToQt()
     QCOMPARE(box.Text(), QStringLiteral("one\ntwo\nthree"));
     QVERIFY(box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock()).top() > 0);
 
-    // A document with a table from the start is never taken.
+    // A document with a table from the start is never taken, unless the
+    // table is a plain one; merged cells make it another.
     QTextDocument withTable;
     QTextCursor(&withTable).insertTable(1, 1);
     useLazyLayout(&withTable, nullptr);
     QVERIFY(!qobject_cast<LazyDocumentLayout *>(withTable.documentLayout()));
+    QTextDocument plainOne, merged;
+    for (QTextDocument *document : {&plainOne, &merged}) {
+        QTextCursor c(document);
+        plainTable(c, 3, {50, 50}, 2, 0, [](int r, int k) { return words(1, r + k); });
+    }
+    qobject_cast<QTextTable *>(merged.rootFrame()->childFrames().value(0))->mergeCells(1, 0, 2, 1);
+    useLazyLayout(&plainOne, nullptr);
+    useLazyLayout(&merged, nullptr);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(plainOne.documentLayout()));
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(merged.documentLayout()));
     // Nor is any while the switch is off.
     setLazyLayoutEnabled(false);
     QTextDocument plain;
