@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QtMath>
 
 #include <algorithm>
@@ -36,9 +37,34 @@ int LazyDocumentLayout::pageCount() const
 
 QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame *frame) const
 {
-    if (frame != document()->rootFrame() || pageNull_)
+    ensureCurrent();
+    if (pageNull_)
         return QRectF();
-    return QRectF(QPointF(0, 0), documentSize());
+    if (frame == document()->rootFrame())
+        return QRectF(QPointF(0, 0), documentSize());
+    // A table: as wide and high as its frame, from where Qt's layout puts
+    // it (at its first cell's text).
+    for (const TableUnit &unit : tables_) {
+        if (static_cast<QTextFrame *>(unit.table.data()) != frame)
+            continue;
+        const int lastHead = unit.cellStart[size_t(unit.rows - 1) * size_t(unit.columns)];
+        if (!exact_[size_t(lastHead)])
+            makeExact(lastHead, document()->findBlockByNumber(lastHead));
+        const int64_t top = blockTop(unit.firstBlock);
+        const int64_t bottom = blockTop(lastHead) + advance_[size_t(lastHead)] - gap_[size_t(lastHead)] + 2 * 64;
+        const QTextFormat first = unit.table->cellAt(0, 0).format();
+        const int64_t left = unit.edges.front() + 32
+                             + (first.hasProperty(QTextFormat::TableCellLeftPadding)
+                                    ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellLeftPadding))
+                                    : unit.padding);
+        const int64_t down = 2 * 64 + 32
+                             + (first.hasProperty(QTextFormat::TableCellTopPadding)
+                                    ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellTopPadding))
+                                    : unit.padding);
+        return QRectF(real(left), real(top + down), real(unit.edges.back() + 2 * 64 - geometry_.left),
+                      real(bottom - top));
+    }
+    return QRectF();
 }
 
 QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock &block) const

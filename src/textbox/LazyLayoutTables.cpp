@@ -472,7 +472,7 @@ bool LazyDocumentLayout::tablesMatchFrames() const
         return false;
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const TableUnit &unit = tables_[size_t(i)];
-        if (unit.table != frames[i] || unit.rows != unit.table->rows() || unit.columns != unit.table->columns()
+        if (static_cast<QTextFrame *>(unit.table.data()) != frames[i] || unit.rows != unit.table->rows() || unit.columns != unit.table->columns()
             || !unit.table->childFrames().isEmpty())
             return false;
     }

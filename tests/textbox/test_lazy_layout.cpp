@@ -429,6 +429,13 @@ void TestLazyLayout::tablesDrawAndMeasureAsQt()
     QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
     const auto [from, to] = selectionInMiddle(qt.get());
     compareLayouts(qt.get(), lazy.get(), from, to);
+    // The tables' frames, which a view repaints for a selection of cells.
+    const QList<QTextFrame *> qtFrames = qt->rootFrame()->childFrames();
+    const QList<QTextFrame *> lazyFrames = lazy->rootFrame()->childFrames();
+    QCOMPARE(lazyFrames.size(), qtFrames.size());
+    for (qsizetype i = 0; i < qtFrames.size(); ++i)
+        QCOMPARE(lazy->documentLayout()->frameBoundingRect(lazyFrames[i]),
+                 qt->documentLayout()->frameBoundingRect(qtFrames[i]));
     qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
     lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
     compareLayouts(qt.get(), lazy.get(), from, to);
