@@ -160,6 +160,7 @@ private:
     int64_t tableExtraAbove(const TableUnit &unit, int row) const;
     void placeRow(const TableUnit &unit, int row) const;
     void drawRow(QPainter *painter, const PaintContext &context, const TableUnit &unit, int row) const;
+    PaintContext cellContext(const PaintContext &context, const TableUnit &unit, int index) const;
     int hitTestTable(const TableUnit &unit, QPointF point, int *position, QTextLayout **hitLayout,
                      Qt::HitTestAccuracy accuracy) const;
     bool isEmptyBeforeTable(int index) const;

@@ -178,10 +178,14 @@ void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
             const int head = rowHead(index);
             if (real(blockTop(head)) > bottom)
                 break;
+            const TableUnit &unit = tables_[size_t(t)];
             if (head != rowDrawn) {
-                const TableUnit &unit = tables_[size_t(t)];
                 drawRow(painter, context, unit, rowOf(unit, head));
                 rowDrawn = head;
+            }
+            if (!context.selections.isEmpty()) {
+                drawBlock(painter, cellContext(context, unit, index), block);
+                continue;
             }
         } else if (block.layout()->position().y() > bottom && !isEmptyAfterTable(index)) {
             break;

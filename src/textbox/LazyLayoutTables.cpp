@@ -478,3 +478,31 @@ bool LazyDocumentLayout::tablesMatchFrames() const
     }
     return true;
 }
+
+// A selection across cells of a table selects a rectangle of cells, each
+// drawn wholly selected, as Qt's layout draws them; the cells outside it
+// show none of it.
+QAbstractTextDocumentLayout::PaintContext LazyDocumentLayout::cellContext(const PaintContext &context,
+                                                                          const TableUnit &unit, int index) const
+{
+    PaintContext cell = context;
+    const auto at = std::upper_bound(unit.cellStart.begin(), unit.cellStart.end(), index);
+    const int k = std::max(0, int(at - unit.cellStart.begin()) - 1);
+    const int row = k / unit.columns, column = k % unit.columns;
+    for (Selection &selection : cell.selections) {
+        if (!selection.cursor.hasComplexSelection() || selection.cursor.currentTable() != unit.table)
+            continue;
+        int firstRow = -1, rows = -1, firstColumn = -1, columns = -1;
+        selection.cursor.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
+        if (row >= firstRow && row < firstRow + rows && column >= firstColumn && column < firstColumn + columns) {
+            const QTextTableCell tableCell = unit.table->cellAt(row, column);
+            const int first = tableCell.firstPosition();
+            const int last = std::max(tableCell.lastPosition(), first + 1); // an empty cell shows it too
+            selection.cursor.setPosition(first);
+            selection.cursor.setPosition(last, QTextCursor::KeepAnchor);
+        } else {
+            selection.cursor.clearSelection();
+        }
+    }
+    return cell;
+}

@@ -439,6 +439,11 @@ void TestLazyLayout::tablesDrawAndMeasureAsQt()
     qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
     lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
     compareLayouts(qt.get(), lazy.get(), from, to);
+    // A selection from one cell to another selects a rectangle of cells.
+    auto *table = qobject_cast<QTextTable *>(qt->rootFrame()->childFrames().value(0));
+    const int lastRow = std::min(2, table->rows() - 1);
+    compareLayouts(qt.get(), lazy.get(), table->cellAt(0, table->columns() - 1).firstPosition() + 1,
+                   table->cellAt(lastRow, 0).lastPosition());
 }
 
 namespace {
