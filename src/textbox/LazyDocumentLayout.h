@@ -167,6 +167,7 @@ private:
     bool isEmptyAfterTable(int index) const;
     bool touchesTable(int firstBlock, int lastBlock) const;
     void fixTableGaps() const;
+    void resetKeepingTheView(int editedBlock, int blocksAdded) const;
     int64_t gapBeside(int index, const QTextBlock &block) const;
     int64_t tableGapBelow(const QTextBlock &after) const;
     int64_t estimatedAdvance(int index, const QTextBlock &block) const;
@@ -175,6 +176,7 @@ private:
     bool tablesMatchFrames() const;
     void handBackUnlessPlain() const;
     mutable bool frameCheckPending_ = false;
+    mutable bool restoreViewNow_ = false; // set by a reset that keeps the view
 
     mutable std::vector<TableUnit> tables_;
     mutable std::vector<int> tableOf_;       // per block: its table in tables_, or -1

@@ -1,6 +1,7 @@
 #include "LazyDocumentLayout.h"
 #include "LazyLayoutUnits.h"
 
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -77,6 +78,31 @@ void LazyDocumentLayout::reset() const
     layOutAbove(n - 1, screenHeight(), std::numeric_limits<int64_t>::min());
 }
 
+// Starts again from estimates, the text at the view's top staying there:
+// the heights above it change, the view follows its text.
+void LazyDocumentLayout::resetKeepingTheView(int editedBlock, int blocksAdded) const
+{
+    int top = -1;
+    int64_t offset = 0;
+    if (anchor_ && !exact_.empty()) {
+        const int64_t viewTop = fixed(anchor_->value());
+        top = indexAtY(viewTop);
+        offset = viewTop - blockTop(top);
+    }
+    reset();
+    if (top < 0 || pageNull_)
+        return;
+    if (top > editedBlock)
+        top += blocksAdded;
+    top = std::clamp(top, 0, knownBlocks() - 1);
+    if (!exact_[size_t(top)])
+        makeExact(top, document()->findBlockByNumber(top));
+    anchorIndex_ = top;
+    anchorOffset_ = offset;
+    anchorValue_ = anchor_->value(); // taken: the view has not moved
+    restoreViewNow_ = true;
+}
+
 // An edit: the blocks it touched get estimates (or, when few, their exact
 // layout), those after it keep theirs under their new numbers.
 void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
@@ -107,7 +133,7 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
             return first < unit.endBlock && last >= unit.firstBlock;
         });
         if (newCount != oldCount || (inCells && !relayOutRows(first, last))) {
-            reset();
+            resetKeepingTheView(first, newCount - oldCount);
             return;
         }
         if (inCells)
@@ -213,6 +239,12 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     if (pageNull_)
         return;
     scheduleWork();
+    if (restoreViewNow_) {
+        // Before the view makes sure of its caret at the new estimates: the
+        // text at its top goes back there first.
+        restoreViewNow_ = false;
+        reportAndRestoreAnchor();
+    }
     const QSizeF size = documentSize();
     if (size != reportedSize_) {
         reportedSize_ = size;

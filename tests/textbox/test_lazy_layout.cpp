@@ -215,6 +215,7 @@ private slots:
     void tablesDrawAndMeasureAsQt();
     void caretMovesThroughTableRowsAsInQt();
     void longTableRestsWithEstimates();
+    void newParagraphInACellKeepsTheView();
     void tableEditsKeepItEqual_data();
     void tableEditsKeepItEqual();
     void firstLinesAreExactBeforeTheRest();
@@ -494,6 +495,52 @@ void TestLazyLayout::caretMovesThroughTableRowsAsInQt()
     }
     QVERIFY(positions[0].back() != positions[0].front());
     QCOMPARE(positions[1], positions[0]);
+}
+
+// A paragraph added in a cell of a long table makes the layout find the
+// cells again: the view stays where it was, the caret in it, and what is
+// shown is placed as Qt's layout places it.
+void TestLazyLayout::newParagraphInACellKeepsTheView()
+{
+    RichTextBox box;
+    box.resize(420, 300);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QSizeF page = box.document()->pageSize();
+    box.document()->setPageSize(QSizeF(0, 0));
+    fillWithTable(box.document(), 600);
+    box.document()->setPageSize(page);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout());
+    QVERIFY(layout);
+    QScrollBar *bar = box.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    box.viewport()->repaint();
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, box.viewport()->height() / 2));
+    QVERIFY(box.textCursor().currentTable());
+    const int topBefore = box.cursorForPosition(QPoint(5, 2)).block().blockNumber();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_W), int(Qt::Key_Return)}) {
+        QTest::keyClick(&box, Qt::Key(key));
+        box.viewport()->repaint();
+        QCoreApplication::processEvents();
+        QVERIFY2(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()),
+                 qPrintable(QStringLiteral("caret at %1").arg(box.cursorRect().top())));
+    }
+    // The heights above become estimates again; the text at the top stays.
+    QCOMPARE(box.cursorForPosition(QPoint(5, 2)).block().blockNumber(), topBefore);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QVERIFY(!layout->isComplete());
+    // The caret's row and the one below it, measured from the caret's block.
+    std::unique_ptr<QTextDocument> qt(box.document()->clone());
+    qt->setPageSize(box.document()->pageSize());
+    qt->setDocumentMargin(box.document()->documentMargin());
+    qt->setDefaultFont(box.document()->defaultFont());
+    qt->documentLayout()->setPaintDevice(layout->paintDevice());
+    const QTextBlock caret = box.textCursor().block();
+    const QPointF shift = qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(caret.blockNumber())).topLeft()
+                          - layout->blockBoundingRect(caret).topLeft();
+    for (int i = caret.blockNumber() - 3; i < caret.blockNumber() + 6; ++i)
+        QCOMPARE(layout->blockBoundingRect(box.document()->findBlockByNumber(i)).translated(shift),
+                 qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(i)));
 }
 
 // A long table is not laid out beyond what is shown; typing in a cell lays
