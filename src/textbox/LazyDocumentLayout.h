@@ -155,6 +155,7 @@ private:
     int tableAt(int index) const { return index < int(tableOf_.size()) ? tableOf_[size_t(index)] : -1; }
     int rowHead(int index) const;
     int rowOf(const TableUnit &unit, int index) const;
+    int64_t tableLeft(const TableUnit &unit) const;
     int64_t layOutRow(const TableUnit &unit, int row, int64_t *width) const;
     int64_t estimateRow(const TableUnit &unit, int row) const;
     int64_t tableExtraAbove(const TableUnit &unit, int row) const;

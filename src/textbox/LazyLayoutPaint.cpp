@@ -61,7 +61,7 @@ QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame *frame) const
                              + (first.hasProperty(QTextFormat::TableCellTopPadding)
                                     ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellTopPadding))
                                     : unit.padding);
-        return QRectF(real(left), real(top + down), real(unit.edges.back() + 2 * 64 - geometry_.left),
+        return QRectF(real(left), real(top + down), real(unit.edges.back() + 2 * 64 - tableLeft(unit)),
                       real(bottom - top));
     }
     return QRectF();

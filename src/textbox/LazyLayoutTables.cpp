@@ -67,9 +67,8 @@ bool LazyDocumentLayout::isPlainTable(const QTextTable *table)
     if (!table || !table->childFrames().isEmpty())
         return false;
     const QTextTableFormat format = table->format();
-    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
     if (!format.borderCollapse() || format.border() != 1 || format.cellSpacing() != 0 || format.padding() != 0
-        || (horizontal && horizontal != Qt::AlignLeft) || format.headerRowCount() > 0
+        || format.headerRowCount() > 0
         || format.width().type() != QTextLength::VariableLength || format.height().type() != QTextLength::VariableLength
         || format.topMargin() != 0 || format.bottomMargin() != 0 || format.rightMargin() != 0
         || format.borderStyle() != QTextFrameFormat::BorderStyle_Solid
@@ -154,6 +153,13 @@ std::vector<int64_t> LazyDocumentLayout::columnEdges(const QTextTableFormat &for
     return edges;
 }
 
+// Where the table's frame begins: its left margin and outer gap before its
+// first column, where Qt's layout placed it.
+int64_t LazyDocumentLayout::tableLeft(const TableUnit &unit) const
+{
+    return unit.edges.front() - kOuterGap - fixed(qRound(unit.format.leftMargin()));
+}
+
 int LazyDocumentLayout::rowOf(const TableUnit &unit, int index) const
 {
     const auto at = std::upper_bound(unit.cellStart.begin(), unit.cellStart.end(), index);
@@ -234,7 +240,8 @@ int64_t LazyDocumentLayout::layOutRow(const TableUnit &unit, int row, int64_t *w
         }
         tallest = std::max(tallest, y + top + bottom);
     }
-    *width = unit.edges.back() + kOuterGap - geometry_.left;
+    // A table placed right or centred within the page widens nothing.
+    *width = tableLeft(unit) <= geometry_.left ? unit.edges.back() + kOuterGap - geometry_.left : 0;
     return fixed(qRound(real(tallest + 2 * kHalfLine)));
 }
 
@@ -313,7 +320,7 @@ int LazyDocumentLayout::hitTestTable(const TableUnit &unit, QPointF point, int *
     const int64_t tableTop = blockTop(unit.firstBlock);
     const int64_t tableBottom = blockTop(lastHead) + advance_[size_t(lastHead)] - gap_[size_t(lastHead)] + kOuterGap;
     const int64_t x = fixed(point.x()), y = fixed(point.y());
-    if (y < tableTop || x < geometry_.left) { // the frame holds the table's left margin
+    if (y < tableTop || x < tableLeft(unit)) { // the frame holds the table's left margin
         *position = table->firstPosition() - 1;
         return Before;
     }

@@ -400,6 +400,19 @@ void TestLazyLayout::tablesDrawAndMeasureAsQt_data()
         c.insertBlock();
         plainTable(c, 2, {40, 90, 40}, 1, 12, [](int r, int k) { return words(3, r + k * 3); });
     });
+    QTest::newRow("centred and right-aligned tables") << Builder([](QTextCursor &c) {
+        c.insertText(words(4, 1), sized(11));
+        QTextTable *centred = plainTable(c, 2, {60, 50}, 2, 0, [](int r, int k) { return words(2, r + k); });
+        QTextTableFormat format = centred->format();
+        format.setAlignment(Qt::AlignHCenter);
+        centred->setFormat(format);
+        c.insertText(words(4, 2), sized(11));
+        QTextTable *right = plainTable(c, 2, {40, 70.5}, 3, 5.5, [](int r, int k) { return words(3, r * 2 + k); });
+        format = right->format();
+        format.setAlignment(Qt::AlignRight);
+        right->setFormat(format);
+        c.insertText(words(4, 3), sized(11));
+    });
     QTest::newRow("long table") << Builder([](QTextCursor &c) {
         c.insertText(words(6, 1), sized(11));
         plainTable(c, 90, {60, 60, 110, 60}, 4, 0, [](int r, int k) { return words(1 + (r * 5 + k * 3) % 9, r * 4 + k); });
