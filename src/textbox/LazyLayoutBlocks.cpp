@@ -233,8 +233,8 @@ QTextBlock LazyDocumentLayout::placedBlock(int index) const
     } else if (isEmptyAfterTable(index)) {
         // Qt's layout puts it beside the table's last line, at its right edge.
         const TableUnit &unit = tables_[size_t(tableAt(index - 1))];
-        block.layout()->setPosition(QPointF(real(unit.edges.back() + 2 * 64),
-                                            real(blockTop(index) - gap_[size_t(rowHead(index - 1))] + 2 * 64)
+        block.layout()->setPosition(QPointF(real(unit.edges.back() + lazylayout::kOuterGap),
+                                            real(blockTop(index) - gap_[size_t(rowHead(index - 1))] + lazylayout::kOuterGap)
                                                 - block.layout()->boundingRect().height()));
     } else {
         block.layout()->setPosition(QPointF(real(geometry_.left), real(blockTop(index))));

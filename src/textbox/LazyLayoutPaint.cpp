@@ -51,17 +51,17 @@ QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame *frame) const
         if (!exact_[size_t(lastHead)])
             makeExact(lastHead, document()->findBlockByNumber(lastHead));
         const int64_t top = blockTop(unit.firstBlock);
-        const int64_t bottom = blockTop(lastHead) + advance_[size_t(lastHead)] - gap_[size_t(lastHead)] + 2 * 64;
+        const int64_t bottom = blockTop(lastHead) + advance_[size_t(lastHead)] - gap_[size_t(lastHead)] + lazylayout::kOuterGap;
         const QTextFormat first = unit.table->cellAt(0, 0).format();
-        const int64_t left = unit.edges.front() + 32
+        const int64_t left = unit.edges.front() + lazylayout::kHalfLine
                              + (first.hasProperty(QTextFormat::TableCellLeftPadding)
                                     ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellLeftPadding))
                                     : unit.padding);
-        const int64_t down = 2 * 64 + 32
+        const int64_t down = lazylayout::kOuterGap + lazylayout::kHalfLine
                              + (first.hasProperty(QTextFormat::TableCellTopPadding)
                                     ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellTopPadding))
                                     : unit.padding);
-        return QRectF(real(left), real(top + down), real(unit.edges.back() + 2 * 64 - tableLeft(unit)),
+        return QRectF(real(left), real(top + down), real(unit.edges.back() + lazylayout::kOuterGap - tableLeft(unit)),
                       real(bottom - top));
     }
     return QRectF();
