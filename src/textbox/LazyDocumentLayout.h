@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QBrush>
 #include <QTextFormat>
 
 #include <climits>
@@ -47,7 +48,8 @@ public:
     // frame and plain tables in it, no list.
     static bool canLayOut(const QTextDocument *document);
     // Whether the table is one this layout lays out itself.
-    static bool isPlainTable(const QTextTable *table);
+    // `gridBrush`, when given, gets the brush its grid is drawn in.
+    static bool isPlainTable(const QTextTable *table, QBrush *gridBrush = nullptr);
 
     // The view whose top stays on the same text while heights above it
     // change from estimated to exact.
@@ -149,6 +151,7 @@ private:
         std::vector<int64_t> edges;         // x of each column's left edge and of the last one's right
         int64_t padding = 0;                // the table's cell padding
         QTextTableFormat format;            // as scanned: another one means another layout
+        QBrush grid;                        // the table's border, or its cells' own
     };
     void scanTables() const;
     std::vector<int64_t> columnEdges(const QTextTableFormat &format, int columns) const;

@@ -121,7 +121,7 @@ void LazyDocumentLayout::drawRow(QPainter *painter, const PaintContext &, const 
         painter->fillRect(rect, background);
         painter->restore();
     }
-    const QBrush grid = unit.format.borderBrush();
+    const QBrush &grid = unit.grid;
     const qreal left = real(unit.edges.front()) - 1, right = real(unit.edges.back());
     painter->fillRect(QRectF(left, y - 1, right - left, 1), grid);
     painter->fillRect(QRectF(left, y + h - 1, right - left, 1), grid);
@@ -130,8 +130,8 @@ void LazyDocumentLayout::drawRow(QPainter *painter, const PaintContext &, const 
 }
 
 // As Qt's layout hits a table: before it above or left of it, after it
-// below or right of it; inside, the cell whose content edge is the last
-// before the point, and in it the paragraph.
+// below or right of it; inside, the cell whose top and left edges are the
+// last before the point, and in it the paragraph.
 int LazyDocumentLayout::hitTestTable(const TableUnit &unit, QPointF point, int *position, QTextLayout **hitLayout,
                                      Qt::HitTestAccuracy accuracy) const
 {
@@ -163,7 +163,7 @@ int LazyDocumentLayout::hitTestTable(const TableUnit &unit, QPointF point, int *
         --row;
     while (row + 1 < unit.rows && contentTop(row + 1) < y)
         ++row;
-    const auto edge = std::lower_bound(unit.edges.begin(), unit.edges.end() - 1, x - kHalfLine);
+    const auto edge = std::lower_bound(unit.edges.begin(), unit.edges.end() - 1, x);
     const int column = std::clamp(int(edge - unit.edges.begin()) - 1, 0, unit.columns - 1);
     const QTextTableCell cell = table->cellAt(row, column);
     const size_t k = size_t(row) * size_t(unit.columns) + size_t(column);

@@ -34,28 +34,57 @@ bool hasOwnBorder(const QTextFormat &format)
 }
 
 
-bool isPlainCell(const QTextFormat &format)
+// A cell's own borders: none, or (as the RTF reader makes Word's) all four
+// sides a pixel wide, solid, in one brush, drawn as the grid is drawn.
+enum class CellGrid { None, Own, Other };
+
+CellGrid cellGrid(const QTextTableCellFormat &cell, QBrush *brush)
+{
+    if (!hasOwnBorder(cell))
+        return CellGrid::None;
+    static const QTextFormat::Property kWidths[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                                                    QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+    static const QTextFormat::Property kStyles[] = {
+        QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+        QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
+    static const QTextFormat::Property kBrushes[] = {
+        QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
+        QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
+    const QBrush first = cell.brushProperty(kBrushes[0]);
+    for (int side = 0; side < 4; ++side) {
+        if (cell.doubleProperty(kWidths[side]) != 1 || cell.intProperty(kStyles[side]) != QTextFrameFormat::BorderStyle_Solid
+            || cell.brushProperty(kBrushes[side]) != first || first.style() != Qt::SolidPattern)
+            return CellGrid::Other;
+    }
+    *brush = first;
+    return CellGrid::Own;
+}
+
+bool isPlainCell(const QTextFormat &format, CellGrid *grid, QBrush *brush)
 {
     const QTextTableCellFormat cell = format.toTableCellFormat();
-    return !hasOwnBorder(cell) && cell.tableCellRowSpan() <= 1 && cell.tableCellColumnSpan() <= 1
+    *grid = cellGrid(cell, brush);
+    return *grid != CellGrid::Other && cell.tableCellRowSpan() <= 1 && cell.tableCellColumnSpan() <= 1
            && (cell.verticalAlignment() == QTextCharFormat::AlignNormal
                || cell.verticalAlignment() == QTextCharFormat::AlignTop);
 }
 
-// Whether every cell format the document has ever held is a plain one: then
-// no cell needs looking at one by one (a long table has many cells and few
-// formats).
+// Whether every cell format the document has ever held is a plain one with
+// no border of its own: then no cell needs looking at one by one (a long
+// table has many cells and few formats).
 bool onlyPlainCellFormats(const QTextDocument *document)
 {
     const QList<QTextFormat> formats = document->allFormats();
     return std::all_of(formats.begin(), formats.end(), [](const QTextFormat &format) {
-        return !format.isTableCellFormat() || isPlainCell(format);
+        CellGrid grid = CellGrid::None;
+        QBrush brush;
+        return !format.isTableCellFormat() || (isPlainCell(format, &grid, &brush) && grid == CellGrid::None);
     });
 }
 
 } // namespace
 
-bool LazyDocumentLayout::isPlainTable(const QTextTable *table)
+bool LazyDocumentLayout::isPlainTable(const QTextTable *table, QBrush *gridBrush)
 {
     if (!table || !table->childFrames().isEmpty())
         return false;
@@ -71,15 +100,32 @@ bool LazyDocumentLayout::isPlainTable(const QTextTable *table)
     if (widths.size() != table->columns()
         || std::any_of(widths.begin(), widths.end(), [](const QTextLength &w) { return w.type() != QTextLength::FixedLength; }))
         return false;
+    if (gridBrush)
+        *gridBrush = format.borderBrush();
     if (onlyPlainCellFormats(table->document()))
         return true;
+    // Every cell alike: all with no border of their own, or all with the
+    // same one, which is then the grid's.
+    CellGrid first = CellGrid::Other;
+    QBrush firstBrush;
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (!cell.isValid() || cell.rowSpan() != 1 || cell.columnSpan() != 1 || !isPlainCell(cell.format()))
+            CellGrid grid = CellGrid::None;
+            QBrush brush;
+            if (!cell.isValid() || cell.rowSpan() != 1 || cell.columnSpan() != 1
+                || !isPlainCell(cell.format(), &grid, &brush))
                 return false;
+            if (r == 0 && c == 0) {
+                first = grid;
+                firstBrush = brush;
+            } else if (grid != first || (grid == CellGrid::Own && brush != firstBrush)) {
+                return false;
+            }
         }
     }
+    if (first == CellGrid::Own && gridBrush)
+        *gridBrush = firstBrush;
     return true;
 }
 
@@ -95,13 +141,15 @@ void LazyDocumentLayout::scanTables() const
     cellY_.assign(size_t(n), 0);
     for (QTextFrame *child : doc->rootFrame()->childFrames()) {
         auto *table = qobject_cast<QTextTable *>(child);
-        if (!table || !isPlainTable(table)) {
+        QBrush grid;
+        if (!table || !isPlainTable(table, &grid)) {
             handBackUnlessPlain();
             continue;
         }
         TableUnit unit;
         unit.table = table;
         unit.format = table->format();
+        unit.grid = grid;
         unit.rows = table->rows();
         unit.columns = table->columns();
         unit.padding = fixed(unit.format.cellPadding());

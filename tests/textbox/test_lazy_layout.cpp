@@ -413,6 +413,35 @@ void TestLazyLayout::tablesDrawAndMeasureAsQt_data()
         right->setFormat(format);
         c.insertText(words(4, 3), sized(11));
     });
+    QTest::newRow("cells with borders of their own") << Builder([](QTextCursor &c) {
+        c.insertText(words(4, 1), sized(11));
+        QTextTable *table = plainTable(c, 3, {60, 50, 45}, 2.5, 1.5, [](int r, int k) { return words(2, r + k); });
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                QTextTableCellFormat cell = table->cellAt(r, k).format().toTableCellFormat();
+                cell.setBorder(1);
+                cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                cell.setBorderBrush(QColor(20, 40, 200));
+                table->cellAt(r, k).setFormat(cell);
+            }
+        }
+        c.insertText(words(4, 3), sized(11));
+    });
+    QTest::newRow("Word's bordered cells from the RTF reader") << Builder([](QTextCursor &c) {
+        const QByteArray side = "\\brdrs\\brdrw10";
+        const QByteArray cell = "\\clbrdrt" + side + "\\clbrdrl" + side + "\\clbrdrb" + side + "\\clbrdrr" + side;
+        QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\f0\\fs20 before\\par ";
+        for (int r = 0; r < 5; ++r) {
+            rtfText += "\\trowd\\trgaph108\\trleft-108" + cell + "\\cellx1500" + cell + "\\cellx3100\\pard\\intbl ";
+            for (int k = 0; k < 2; ++k)
+                rtfText += words(1 + (r + k) % 4, r).toLatin1() + "\\cell ";
+            rtfText += "\\row\r\n";
+        }
+        rtfText += "\\pard after\\par}";
+        QBuffer buffer(&rtfText);
+        buffer.open(QIODevice::ReadOnly);
+        rtf::insertRtf(c, buffer, QTextCharFormat());
+    });
     QTest::newRow("long table") << Builder([](QTextCursor &c) {
         c.insertText(words(6, 1), sized(11));
         plainTable(c, 90, {60, 60, 110, 60}, 4, 0, [](int r, int k) { return words(1 + (r * 5 + k * 3) % 9, r * 4 + k); });
@@ -898,6 +927,17 @@ void TestLazyLayout::boxTakesItAndFramesGoBackToQt()
     useLazyLayout(&merged, nullptr);
     QVERIFY(qobject_cast<LazyDocumentLayout *>(plainOne.documentLayout()));
     QVERIFY(!qobject_cast<LazyDocumentLayout *>(merged.documentLayout()));
+    // Nor are cells with borders unlike their neighbours'.
+    QTextDocument oneBordered;
+    QTextCursor bordered(&oneBordered);
+    QTextTable *table = plainTable(bordered, 2, {50, 50}, 2, 0, [](int r, int k) { return words(1, r + k); });
+    QTextTableCellFormat cell = table->cellAt(1, 1).format().toTableCellFormat();
+    cell.setBorder(1);
+    cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    cell.setBorderBrush(Qt::black);
+    table->cellAt(1, 1).setFormat(cell);
+    useLazyLayout(&oneBordered, nullptr);
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(oneBordered.documentLayout()));
     // Nor is any while the switch is off.
     setLazyLayoutEnabled(false);
     QTextDocument plain;
