@@ -147,11 +147,8 @@ void TableBuilder::dropSpareRows(Open &open)
 
 TableBuilder::~TableBuilder()
 {
-    for (Open &open : open_) {
-        if (open.table)
-            applyCellFormats(open);
+    for (Open &open : open_)
         dropSpareRows(open);
-    }
 }
 
 // Each cell covers the columns from the one after its left neighbour's edge
@@ -194,22 +191,12 @@ void TableBuilder::placeCells(Open &open)
         formatted.emplace_back(table.cellAt(r, column), k);
         column = last + 1;
     }
-    for (const auto &[cell, k] : formatted) {
-        QTextTableCellFormat format = cellFormat(cell, cells[k]);
+    // A cell whose definition changes nothing keeps its format untouched.
+    for (auto &[cell, k] : formatted) {
+        const QTextTableCellFormat format = cellFormat(cell, cells[k]);
         if (format != cell.format())
-            open.formats.push_back({cell, r, std::move(format)});
+            cell.setFormat(format);
     }
-}
-
-// Setting a cell's format makes Qt rebuild the table's grid of cells on the
-// next look-up, at a cost that grows with the table; set on every row, that
-// made a long table of formatted cells quadratic. The formats wait until
-// the table ends, when nothing looks up its cells any more.
-void TableBuilder::applyCellFormats(Open &open)
-{
-    for (PendingFormat &pending : open.formats)
-        pending.cell.setFormat(pending.format);
-    open.formats.clear();
 }
 
 // A row with an edge the table does not have splits the column it falls
@@ -298,11 +285,6 @@ void TableBuilder::endRow(int depth)
         const int span = open.last[k] - open.first[k] + 1;
         const QTextTableCell above = table.cellAt(r - 1, open.first[k]);
         if (above.isValid() && above.column() == open.first[k] && above.columnSpan() == span) {
-            // The cell of this row goes: a format waiting for it with it.
-            const QTextTableCell merged = table.cellAt(r, open.first[k]);
-            open.formats.erase(std::remove_if(open.formats.begin(), open.formats.end(),
-                                              [&](const PendingFormat &p) { return p.row == r && p.cell == merged; }),
-                               open.formats.end());
             table.mergeCells(above.row(), open.first[k], r - above.row() + 1, span);
             open.rowsSpanned = true;
         }
@@ -313,8 +295,6 @@ void TableBuilder::endTable(QTextCursor &cursor, int depth)
 {
     if (depth != int(open_.size()) || open_.empty())
         return;
-    if (open_.back().table)
-        applyCellFormats(open_.back());
     dropSpareRows(open_.back());
     cursor.setPosition(open_.back().table->lastPosition() + 1);
     open_.pop_back();

@@ -42,12 +42,6 @@ public:
     void endTable(QTextCursor &cursor, int depth);
 
 private:
-    struct PendingFormat
-    {
-        QTextTableCell cell;
-        int row = 0;
-        QTextTableCellFormat format;
-    };
     struct Open
     {
         QPointer<QTextTable> table;
@@ -59,14 +53,12 @@ private:
         int cell = 0;
         bool rowsSpanned = false; // a cell spans rows
         std::vector<int> widthsSet; // the edges the table's widths were last set for
-        std::vector<PendingFormat> formats; // set when the table ends
     };
     void addEdges(Open &open, const RowDefinition &row);
     void placeCells(Open &open);
     void setWidths(Open &open);
     void nextRow(Open &open);
     void dropSpareRows(Open &open);
-    void applyCellFormats(Open &open);
 
     std::vector<Open> open_;
 };
