@@ -6,6 +6,7 @@
 #include "PageSetup.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
@@ -28,18 +29,29 @@ namespace {
 // hundreds of pages) is refused rather than printed wrong.
 constexpr qreal kLongestPiece = 8.0e6;
 
-// What laying out and drawing a piece may take at most (about 20 MB were
-// measured for a piece of the benchmarks' documents). Qt's text document
-// does not survive running out of memory part-way, so a piece that might
-// not fit is not begun.
-constexpr long long kPieceMemory = 64LL << 20;
+// What laying out and drawing a piece takes: about 100 bytes a character
+// were measured (5 MB for a piece of 50,000, its glyphs kept), so 256 leave
+// room; pictures are drawn from copies of their own; and the printer needs
+// room of its own for a page, its compression and, at the end, the fonts it
+// embeds.
+constexpr long long kMemoryPerCharacter = 256;
+constexpr long long kPrinterMemory = 24LL << 20;
 
-bool roomForAPiece()
+long long memoryForPiece(long long characters, long long pictureBytes)
 {
-    if (!memoryEnoughFor(2 * kPieceMemory))
+    return kPrinterMemory + kMemoryPerCharacter * characters + 2 * pictureBytes;
+}
+
+// Qt's text document and layout do not survive running out of memory
+// part-way (many of their allocations are unchecked), so work that might
+// not fit is not begun: the memory is there by the address-space limit and
+// the system's free memory, and a block of that size is really given (and
+// handed back at once, for Qt to use).
+bool roomFor(long long bytes)
+{
+    if (!memoryEnoughFor(bytes))
         return false;
-    // And the room is really there to be had, in one piece.
-    void *room = std::malloc(size_t(kPieceMemory));
+    void *room = std::malloc(size_t(bytes));
     std::free(room);
     return room != nullptr;
 }
@@ -71,10 +83,11 @@ public:
     bool outputBegun() const { return outputBegun_; }
 
 private:
-    std::unique_ptr<QTextDocument> piece(int from, int to, bool last, qreal firstLineTop) const;
-    void copyPictures(QTextDocument &piece) const;
+    std::unique_ptr<QTextDocument> piece(int from, int to, bool last, qreal firstLineTop, long long *pictureBytes) const;
+    long long copyPictures(QTextDocument &piece) const;
     void drawPart(QTextDocument &piece, int pageInPiece, qreal from, qreal to);
     void endPage();
+    PrintOutcome &outOfMemory(PrintOutcome &outcome);
     // Qt takes a paragraph's margins in pixels of 96 dpi and scales them to
     // the device: one device pixel in those units.
     qreal marginUnit() const { return 96.0 / printer_->logicalDpiY(); }
@@ -90,7 +103,8 @@ private:
     bool outputBegun_ = false;
 };
 
-std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, qreal firstLineTop) const
+std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, qreal firstLineTop,
+                                                   long long *pictureBytes) const
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(source_.defaultFont());
@@ -126,7 +140,12 @@ std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, 
     }
     if (last)
         appendNotesForPrinting(source_, *document);
-    copyPictures(*document);
+    *pictureBytes = copyPictures(*document);
+    // Qt's layout shapes every paragraph and then drops the glyphs, so that
+    // drawing shapes it all again; a piece is drawn once, right after its
+    // layout, so it keeps them.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     // Laid out for the printer only once the text is in: Qt's layout, set
     // on the printer first, never laid out a first paragraph whose format
     // changed after the insertion.
@@ -140,8 +159,10 @@ std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, 
 }
 
 // A picture is a resource of its document, which a fragment leaves behind.
-void PiecePrinter::copyPictures(QTextDocument &piece) const
+// Returns the bytes of the pictures.
+long long PiecePrinter::copyPictures(QTextDocument &piece) const
 {
+    long long bytes = 0;
     for (QTextBlock block = piece.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
@@ -149,10 +170,16 @@ void PiecePrinter::copyPictures(QTextDocument &piece) const
                 continue;
             const QUrl name(format.toImageFormat().name());
             const QVariant picture = source_.resource(QTextDocument::ImageResource, name);
-            if (picture.isValid())
-                piece.addResource(QTextDocument::ImageResource, name, picture);
+            if (!picture.isValid())
+                continue;
+            piece.addResource(QTextDocument::ImageResource, name, picture);
+            if (picture.canConvert<QImage>())
+                bytes += picture.value<QImage>().sizeInBytes();
+            else if (picture.canConvert<QByteArray>())
+                bytes += picture.toByteArray().size() * 8LL; // encoded: decoded, it is larger
         }
     }
+    return bytes;
 }
 
 // Draws what lies between `from` and `to` (in the piece's places) of the
@@ -197,6 +224,14 @@ void PiecePrinter::drawPart(QTextDocument &piece, int pageInPiece, qreal from, q
         layout->draw(&painter_, context);
     }
     painter_.restore();
+}
+
+// Ends the output, which the caller drops, with the reason.
+PrintOutcome &PiecePrinter::outOfMemory(PrintOutcome &outcome)
+{
+    painter_.end();
+    outcome.error = QStringLiteral("there is not enough memory to print the document");
+    return outcome;
 }
 
 void PiecePrinter::endPage()
@@ -245,15 +280,15 @@ PrintOutcome PiecePrinter::run()
                 break;
         }
         const bool last = it.atEnd();
-        if (!roomForAPiece()) {
-            painter_.end();
-            outcome.error = QStringLiteral("there is not enough memory to print the document");
-            return outcome;
-        }
+        if (!roomFor(memoryForPiece(taken, 0)))
+            return outOfMemory(outcome);
         const int from = start.currentBlock().isValid() ? start.currentBlock().position() : 0;
         const int to = last ? end
                             : lastItem.currentBlock().position() + lastItem.currentBlock().length() - 1;
-        std::unique_ptr<QTextDocument> document = piece(from, to, last, firstLineTop);
+        long long pictureBytes = 0;
+        std::unique_ptr<QTextDocument> document = piece(from, to, last, firstLineTop, &pictureBytes);
+        if (pictureBytes > 0 && !roomFor(memoryForPiece(taken, pictureBytes)))
+            return outOfMemory(outcome);
         QAbstractTextDocumentLayout *layout = document->documentLayout();
         // A paragraph continued from the last piece is put back exactly where
         // it stood, whatever the layout adds above its first line.
@@ -312,6 +347,9 @@ PrintOutcome PiecePrinter::run()
         firstLineTop = nextTop;
     }
     endPage();
+    // Ending writes the fonts.
+    if (!roomFor(kPrinterMemory))
+        return outOfMemory(outcome);
     painter_.end();
     outcome.printed = true;
     outcome.pages = pageNumber_;
@@ -329,7 +367,7 @@ PrintOutcome printTextDocument(const QTextDocument &document, QPrinter *printer,
     }
     // Room for a piece and for the printer's own work, before anything is
     // begun: past this, Qt's own allocations fail unchecked.
-    if (!memoryEnoughFor(3 * kPieceMemory) || !roomForAPiece()) {
+    if (!roomFor(memoryForPiece(qMin(qMax(1, pieceCharacters), document.characterCount()), 0))) {
         outcome.error = QStringLiteral("there is not enough memory to print the document");
         return outcome;
     }
