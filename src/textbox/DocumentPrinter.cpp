@@ -84,7 +84,7 @@ public:
 
 private:
     std::unique_ptr<QTextDocument> piece(int from, int to, bool last, qreal firstLineTop, long long *pictureBytes) const;
-    long long copyPictures(QTextDocument &piece) const;
+    long long copyPictures(QTextBlock first, const QTextBlock &last, QTextDocument &piece) const;
     void drawPart(QTextDocument &piece, int pageInPiece, qreal from, qreal to);
     void endPage();
     PrintOutcome &outOfMemory(PrintOutcome &outcome);
@@ -111,59 +111,74 @@ std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, 
     document->setDefaultTextOption(source_.defaultTextOption());
     document->setIndentWidth(source_.indentWidth());
     document->setUseDesignMetrics(source_.useDesignMetrics());
+    // Pictures are measured as the text is laid out, so they come first.
+    *pictureBytes = copyPictures(source_.findBlock(from), source_.findBlock(to), *document);
+    // Laid out for the printer from the start, so that the text is laid out
+    // once, as it is inserted, in one pass: Qt's layout of a whole document
+    // set on a page goes in steps, and a step that resumes near a page's end
+    // can leave a line across the page break.
+    document->documentLayout()->setPaintDevice(printer_);
+    document->setDocumentMargin(0);
+    document->setPageSize(body_);
+    document->documentLayout()->documentSize();
+    // Qt's layout shapes every paragraph and then drops the glyphs, so that
+    // drawing shapes it all again; a piece is drawn once, right after its
+    // layout, so its paragraphs keep them. (The document says what changed
+    // before its layout hears of it.)
+    QObject::connect(document.get(), &QTextDocument::contentsChange, document.get(),
+                     [doc = document.get()](int position, int, int added) {
+                         const QTextBlock end = doc->findBlock(position + added).next();
+                         for (QTextBlock block = doc->findBlock(position); block.isValid() && block != end;
+                              block = block.next())
+                             block.layout()->setCacheEnabled(true);
+                     });
 
-    QTextCursor range(source_.findBlock(from));
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    QTextCursor cursor(document.get());
-    cursor.insertFragment(range.selection());
-    // A fragment carries the format of every paragraph but its first.
+    // A fragment carries the format of every paragraph but its first, which
+    // takes that of the paragraph it goes into: set before the text comes,
+    // since Qt's layout does not lay out again a first paragraph whose
+    // format changes after it.
     const QTextBlock first = source_.findBlock(from);
     QTextBlockFormat format = first.blockFormat();
-    cursor.setPosition(0);
+    QTextCursor cursor(document.get());
     if (firstLineTop >= 0) {
         // The paragraph goes on from the last piece: it starts where it
         // stood, below an empty paragraph whose spacing takes the room above
         // it (Qt gives a frame's first paragraph no top margin), and its
         // page break is behind it.
-        format.setTopMargin(0);
-        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-        cursor.insertBlock(format, first.charFormat());
-        cursor.setPosition(0);
         QTextBlockFormat spacer;
         spacer.setLineHeight(0, QTextBlockFormat::FixedHeight);
         spacer.setBottomMargin(firstLineTop * marginUnit());
         cursor.setBlockFormat(spacer);
+        format.setTopMargin(0);
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(format, first.charFormat());
     } else {
         cursor.setBlockFormat(format);
         cursor.setBlockCharFormat(first.charFormat());
     }
-    if (last)
+    QTextCursor range(first);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertFragment(range.selection());
+    if (last) {
         appendNotesForPrinting(source_, *document);
-    *pictureBytes = copyPictures(*document);
-    // Qt's layout shapes every paragraph and then drops the glyphs, so that
-    // drawing shapes it all again; a piece is drawn once, right after its
-    // layout, so it keeps them.
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        block.layout()->setCacheEnabled(true);
-    // Laid out for the printer only once the text is in: Qt's layout, set
-    // on the printer first, never laid out a first paragraph whose format
-    // changed after the insertion.
-    document->documentLayout()->setPaintDevice(printer_);
-    document->setDocumentMargin(0);
-    document->setPageSize(body_);
-    // In one pass: Qt lays a new text out in steps, and a step that resumes
-    // near a page's end can leave a line across the page break.
-    document->markContentsDirty(0, document->characterCount());
+        const int notesFrom = to - from + (firstLineTop >= 0 ? 1 : 0);
+        if (const long long notePictures = copyPictures(document->findBlock(notesFrom), document->lastBlock(), *document)) {
+            *pictureBytes += notePictures;
+            document->markContentsDirty(notesFrom, document->characterCount() - notesFrom);
+        }
+    }
     return document;
 }
 
-// A picture is a resource of its document, which a fragment leaves behind.
-// Returns the bytes of the pictures.
-long long PiecePrinter::copyPictures(QTextDocument &piece) const
+// A picture is a resource of its document, which a fragment leaves behind:
+// those of the paragraphs from `first` to `last` (of the source, or of the
+// piece itself) are given to the piece. Returns the bytes of the pictures.
+long long PiecePrinter::copyPictures(QTextBlock first, const QTextBlock &last, QTextDocument &piece) const
 {
     long long bytes = 0;
-    for (QTextBlock block = piece.begin(); block.isValid(); block = block.next()) {
+    const QTextBlock end = last.isValid() ? last.next() : QTextBlock();
+    for (QTextBlock block = first; block.isValid() && block != end; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.isImageFormat())
@@ -202,8 +217,10 @@ void PiecePrinter::drawPart(QTextDocument &piece, int pageInPiece, qreal from, q
     const int hit = layout->hitTest(QPointF(1, from + 1), Qt::FuzzyHit);
     const QTextBlock straddling = hit >= 0 ? piece.findBlock(hit) : QTextBlock();
     const QTextLayout *lines = straddling.isValid() ? straddling.layout() : nullptr;
+    // (Not the empty paragraph a piece begins with: its line of no height
+    // lies above it, but it begins on this page.)
     if (lines && lines->lineCount() > 0 && QTextCursor(straddling).currentFrame() == piece.rootFrame()
-        && lines->position().y() + lines->lineAt(0).y() < from) {
+        && lines->position().y() + lines->lineAt(0).y() < from && layout->blockBoundingRect(straddling).top() < from) {
         const QPointF at = lines->position();
         painter_.setPen(QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text));
         for (int i = 0; i < lines->lineCount(); ++i) {
