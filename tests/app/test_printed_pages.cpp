@@ -143,13 +143,16 @@ void PrintedPagesTest::piecesPrintAsOneLayout_data()
     QTest::addColumn<bool>("extras");
     QTest::addColumn<int>("pieceCharacters");
     QTest::addColumn<int>("paragraphs");
-    QTest::newRow("paragraphs, tiny pieces") << false << 1 << 220;
-    QTest::newRow("paragraphs, pieces of a few pages") << false << 6000 << 220;
-    QTest::newRow("spacing, a page break and a table, tiny pieces") << true << 1 << 220;
-    QTest::newRow("spacing, a page break and a table, pieces of a page") << true << 1500 << 220;
-    // Some of the many pieces begin at the top of a page.
-    QTest::newRow("a long document, pieces of a few pages") << false << 7000 << 6000;
-    QTest::newRow("a long document, pieces of a page") << false << 2000 << 6000;
+    QTest::addColumn<int>("defaultPoints"); // the document's default font, 0 as loaded
+    QTest::newRow("paragraphs, tiny pieces") << false << 1 << 220 << 0;
+    QTest::newRow("paragraphs, pieces of a few pages") << false << 6000 << 220 << 0;
+    QTest::newRow("spacing, a page break and a table, tiny pieces") << true << 1 << 220 << 0;
+    QTest::newRow("spacing, a page break and a table, pieces of a page") << true << 1500 << 220 << 0;
+    QTest::newRow("a long document, pieces of a few pages") << false << 7000 << 6000 << 0;
+    QTest::newRow("a long document, pieces of a page") << false << 2000 << 6000 << 0;
+    // A piece begins with an empty paragraph in the default font, whose
+    // line, large, reaches into the first line of a page.
+    QTest::newRow("a large default font, tiny pieces") << false << 1 << 220 << 40;
 }
 
 // Printed in pieces of any size, every word lands on the page and at the
@@ -161,8 +164,14 @@ void PrintedPagesTest::piecesPrintAsOneLayout()
     QFETCH(bool, extras);
     QFETCH(int, pieceCharacters);
     QFETCH(int, paragraphs);
+    QFETCH(int, defaultPoints);
     RichTextBox box;
     QVERIFY(!load(box, sampleDocument(paragraphs, extras), QStringLiteral("pieces.rtf")).isEmpty());
+    if (defaultPoints > 0) {
+        QFont font = box.document()->defaultFont();
+        font.setPointSize(defaultPoints);
+        box.document()->setDefaultFont(font);
+    }
     const QString whole = dir_.filePath(QStringLiteral("whole.pdf"));
     const QString pieces = dir_.filePath(QStringLiteral("pieces.pdf"));
     QCOMPARE(printToPdf(*box.document(), whole, 1 << 30), QString());
