@@ -145,7 +145,10 @@ private:
     void openStartupFiles();
     void comeToFront();
     void openInNewWindows(const QStringList &paths);
+    void openNextInNewWindow();
     QStringList startupFiles_;
+    QStringList waitingToOpen_; // in new windows, one after the other
+    bool openingInNewWindow_ = false;
     bool startupFilesOpened_ = false;
     bool newDocumentRequested_ = false;
 

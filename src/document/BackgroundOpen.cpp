@@ -1,0 +1,299 @@
+#include "BackgroundOpen.h"
+
+#include "Form1.h"
+#include "RichTextBox.h"
+#include "RichTextBoxLoad.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QThread>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+std::mutex hookLock;
+BackgroundOpen::ReadHook readHook;
+
+// The file being read, counting what was read and failing its reads once
+// the open is cancelled, so the reader stops within a piece.
+class WatchedFile : public QFile
+{
+public:
+    WatchedFile(std::atomic<qint64> &read, const std::atomic<bool> &stop) : read_(read), stop_(stop) {}
+    // Set before the worker starts: a small file read at once knows no hook.
+    void readOnWorker() { onWorker_ = true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        BackgroundOpen::ReadHook hook;
+        if (onWorker_) {
+            const std::lock_guard<std::mutex> guard(hookLock);
+            hook = readHook;
+        }
+        if (hook)
+            hook(read_.load(), stop_);
+        if (stop_.load())
+            return -1;
+        const qint64 got = QFile::readData(data, maxSize);
+        if (got > 0)
+            read_.fetch_add(got);
+        return got;
+    }
+
+private:
+    std::atomic<qint64> &read_;
+    const std::atomic<bool> &stop_;
+    bool onWorker_ = false;
+};
+
+// Whether `widget` is `box` or lies in it (its viewport, its scroll bars).
+bool inside(const QObject *object, const QWidget *box)
+{
+    for (; object; object = object->parent()) {
+        if (object == box)
+            return true;
+    }
+    return false;
+}
+
+bool inDocumentWindow(const QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (qobject_cast<const Form1 *>(object))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// What the worker shares with the window: the file, how far it was read,
+// the cancel flag, and what it hands back.
+struct BackgroundOpen::Work
+{
+    LoadSettings settings;
+    std::atomic<qint64> read{0};
+    std::atomic<bool> stop{false};
+    std::unique_ptr<WatchedFile> file;
+    qint64 size = 0;
+    QThread *home = nullptr;
+    std::unique_ptr<QTextDocument> document;
+    QString error;
+};
+
+void BackgroundOpen::setReadHook(ReadHook hook)
+{
+    const std::lock_guard<std::mutex> guard(hookLock);
+    readHook = std::move(hook);
+}
+
+BackgroundOpen *BackgroundOpen::of(const Form1 &form)
+{
+    for (BackgroundOpen *open : form.findChildren<BackgroundOpen *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!open->over_)
+            return open;
+    }
+    return nullptr;
+}
+
+void BackgroundOpen::open(Form1 &form, const QString &path, Done done)
+{
+    if (BackgroundOpen *running = of(form))
+        running->cancel();
+    auto work = std::make_shared<Work>();
+    work->file = std::make_unique<WatchedFile>(work->read, work->stop);
+    const QString native = QDir::toNativeSeparators(path);
+    if (const QString reason = openFileToLoad(path, *work->file); !reason.isEmpty()) {
+        done(Outcome::Failed, cannotReadMessage(native, reason));
+        return;
+    }
+    if (work->file->size() < kLargeFile) {
+        // Read before a worker could start: nothing to show, nothing to cancel.
+        if (const QString reason = loadIntoBox(*form.T1, *work->file); !reason.isEmpty())
+            done(Outcome::Failed, cannotReadMessage(native, reason));
+        else
+            done(Outcome::Loaded, QString());
+        return;
+    }
+    auto *open = new BackgroundOpen(form, path, std::move(done));
+    open->start(std::move(work));
+}
+
+BackgroundOpen::BackgroundOpen(Form1 &form, QString path, Done done)
+    : QObject(&form), form_(form), path_(std::move(path)), done_(std::move(done))
+{
+    progress_ = new QTimer(this);
+    progress_->setInterval(100);
+    connect(progress_, &QTimer::timeout, this, &BackgroundOpen::showProgress);
+}
+
+BackgroundOpen::~BackgroundOpen()
+{
+    if (work_)
+        work_->stop.store(true);
+    if (worker_) {
+        worker_->wait(); // within a piece of the file: its reads fail now
+        delete worker_;
+    }
+    if (!over_)
+        qApp->removeEventFilter(this);
+}
+
+QString BackgroundOpen::name() const { return QFileInfo(path_).fileName(); }
+
+qint64 BackgroundOpen::bytesRead() const { return work_ ? work_->read.load() : 0; }
+
+void BackgroundOpen::start(std::shared_ptr<Work> work)
+{
+    RichTextBox &box = *form_.T1;
+    work->settings = loadSettingsOf(box);
+    work->size = work->file->size();
+    work->home = thread();
+    work_ = work;
+
+    // Nothing may change the document the file replaces while it is read:
+    // typed keys go nowhere, and the on-screen keys are shown as off.
+    wasReadOnly_ = box.isReadOnly();
+    box.setReadOnly(true);
+    for (QPushButton *key : form_.layoutPage()->findChildren<QPushButton *>()) {
+        if (key->isEnabled()) {
+            key->setEnabled(false);
+            disabledKeys_.append(key);
+        }
+    }
+    box.viewport()->setCursor(Qt::BusyCursor);
+    qApp->installEventFilter(this);
+
+    worker_ = QThread::create([work] {
+        QString error;
+        std::unique_ptr<QTextDocument> document = readNewDocument(work->settings, *work->file, &error);
+        work->file.reset();
+        if (work->stop.load())
+            return; // a cancelled read's document goes here, off the user-interface thread
+        if (!document) {
+            work->error = std::move(error);
+            return;
+        }
+        document->moveToThread(work->home);
+        work->document = std::move(document);
+    });
+    work->file->readOnWorker();
+    work->file->moveToThread(worker_);
+    connect(worker_, &QThread::finished, this, &BackgroundOpen::workerDone);
+    clock_.start();
+    progress_->start();
+    worker_->start();
+}
+
+void BackgroundOpen::showProgress()
+{
+    if (over_ || clock_.elapsed() < kQuietMs || clock_.elapsed() < quietUntilMs_)
+        return;
+    const qint64 size = qMax<qint64>(1, work_->size);
+    const int percent = int(qBound(qint64(0), qint64(work_->read.load()) * 100 / size, qint64(100)));
+    say(QStringLiteral("Opening %1: %2% (Esc cancels)").arg(name()).arg(percent));
+}
+
+void BackgroundOpen::refuseKey()
+{
+    say(QStringLiteral("%1 is still opening: keys typed now are not taken (Esc cancels the opening)").arg(name()));
+    quietUntilMs_ = clock_.elapsed() + 3000;
+}
+
+void BackgroundOpen::say(const QString &text, int ms)
+{
+    auto *frame = qobject_cast<QMainWindow *>(form_.window());
+    if (!frame)
+        return;
+    if (text.isEmpty()) {
+        // Only this open's own words go; another message stays.
+        if (!shown_.isEmpty() && frame->statusBar()->currentMessage() == shown_)
+            frame->statusBar()->clearMessage();
+    } else {
+        frame->statusBar()->showMessage(text, ms);
+    }
+    shown_ = text;
+}
+
+void BackgroundOpen::workerDone()
+{
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    const std::shared_ptr<Work> work = std::move(work_);
+    if (over_) {
+        deleteLater(); // cancelled: the window was given back already
+        return;
+    }
+    if (work->document) {
+        putLoadedInBox(*form_.T1, std::move(work->document));
+        finish(Outcome::Loaded, QString());
+    } else {
+        finish(Outcome::Failed, cannotReadMessage(QDir::toNativeSeparators(path_), work->error));
+    }
+}
+
+void BackgroundOpen::cancel()
+{
+    if (over_)
+        return;
+    work_->stop.store(true);
+    finish(Outcome::Cancelled, QString());
+}
+
+void BackgroundOpen::finish(Outcome outcome, const QString &error)
+{
+    over_ = true;
+    progress_->stop();
+    qApp->removeEventFilter(this);
+    RichTextBox &box = *form_.T1;
+    box.setReadOnly(wasReadOnly_);
+    for (const QPointer<QPushButton> &key : std::as_const(disabledKeys_)) {
+        if (key)
+            key->setEnabled(true);
+    }
+    disabledKeys_.clear();
+    box.viewport()->unsetCursor();
+    if (outcome == Outcome::Cancelled)
+        say(QStringLiteral("Opening %1 was cancelled").arg(name()), 5000);
+    else
+        say(QString());
+    if (!worker_)
+        deleteLater();
+    // Last: it may delete the window, and this with it.
+    const Done done = std::move(done_);
+    if (done)
+        done(outcome, error);
+}
+
+bool BackgroundOpen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const auto *widget = static_cast<QWidget *>(watched);
+    const bool inBox = inside(widget, form_.T1);
+    // A window opened for the file stays out of sight until it is read, so
+    // Esc anywhere in the frame is meant for it; one shown takes it in its box.
+    const bool forThis = inBox || (!form_.isVisible() && widget->window() == form_.window());
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && forThis) {
+        cancel(); // may delete this
+        return true;
+    }
+    const bool typed = !key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typed && (inBox || (forThis && !inDocumentWindow(widget)))) {
+        refuseKey();
+        return inBox;
+    }
+    return false;
+}
