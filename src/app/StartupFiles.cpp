@@ -16,9 +16,8 @@ void frmMain::openStartupFiles()
 {
     startupFilesOpened_ = true;
     const QStringList paths = std::exchange(startupFiles_, {});
+    newDocumentAfterFiles_ = std::exchange(newDocumentRequested_, false);
     openInNewWindows(paths);
-    if (std::exchange(newDocumentRequested_, false))
-        runCommand(Command::NewDocument);
 }
 
 void frmMain::requestNewDocumentWindow()
@@ -85,4 +84,6 @@ void frmMain::openNextInNewWindow()
         });
         *inBackground = true;
     }
+    if (!openingInNewWindow_ && std::exchange(newDocumentAfterFiles_, false))
+        runCommand(Command::NewDocument);
 }

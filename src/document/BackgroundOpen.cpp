@@ -5,6 +5,7 @@
 #include "RichTextBoxLoad.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,17 +24,20 @@ namespace {
 std::mutex hookLock;
 BackgroundOpen::ReadHook readHook;
 
-// The file being read, counting what was read and failing its reads once
-// the open is cancelled, so the reader stops within a piece.
-class WatchedFile : public QFile
+// The file (or bytes) being read, counting what was read and failing its
+// reads once the open is cancelled, so the reader stops within a piece.
+class WatchedRead
 {
 public:
-    WatchedFile(std::atomic<qint64> &read, const std::atomic<bool> &stop) : read_(read), stop_(stop) {}
+    WatchedRead(std::atomic<qint64> &read, const std::atomic<bool> &stop) : read_(read), stop_(stop) {}
+    virtual ~WatchedRead() = default;
+    virtual QIODevice &device() = 0;
     // Set before the worker starts: a small file read at once knows no hook.
     void readOnWorker() { onWorker_ = true; }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override
+    template <typename Read>
+    qint64 watched(Read read, qint64 maxSize)
     {
         BackgroundOpen::ReadHook hook;
         if (onWorker_) {
@@ -44,7 +48,7 @@ protected:
             hook(read_.load(), stop_);
         if (stop_.load())
             return -1;
-        const qint64 got = QFile::readData(data, maxSize);
+        const qint64 got = read(maxSize);
         if (got > 0)
             read_.fetch_add(got);
         return got;
@@ -54,6 +58,20 @@ private:
     std::atomic<qint64> &read_;
     const std::atomic<bool> &stop_;
     bool onWorker_ = false;
+};
+
+template <typename Device>
+class Watched : public Device, public WatchedRead
+{
+public:
+    using WatchedRead::WatchedRead;
+    QIODevice &device() override { return *this; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        return watched([this, data](qint64 most) { return Device::readData(data, most); }, maxSize);
+    }
 };
 
 // Whether `widget` is `box` or lies in it (its viewport, its scroll bars).
@@ -84,7 +102,7 @@ struct BackgroundOpen::Work
     LoadSettings settings;
     std::atomic<qint64> read{0};
     std::atomic<bool> stop{false};
-    std::unique_ptr<WatchedFile> file;
+    std::unique_ptr<WatchedRead> source;
     qint64 size = 0;
     QThread *home = nullptr;
     std::unique_ptr<QTextDocument> document;
@@ -108,29 +126,52 @@ BackgroundOpen *BackgroundOpen::of(const Form1 &form)
 
 void BackgroundOpen::open(Form1 &form, const QString &path, Done done)
 {
-    if (BackgroundOpen *running = of(form))
-        running->cancel();
     auto work = std::make_shared<Work>();
-    work->file = std::make_unique<WatchedFile>(work->read, work->stop);
+    auto file = std::make_unique<Watched<QFile>>(work->read, work->stop);
     const QString native = QDir::toNativeSeparators(path);
-    if (const QString reason = openFileToLoad(path, *work->file); !reason.isEmpty()) {
+    if (const QString reason = openFileToLoad(path, *file); !reason.isEmpty()) {
         done(Outcome::Failed, cannotReadMessage(native, reason));
         return;
     }
-    if (work->file->size() < kLargeFile) {
+    work->size = file->size();
+    work->source = std::move(file);
+    begin(form, native, QFileInfo(path).fileName(), std::move(work), std::move(done));
+}
+
+void BackgroundOpen::openBytes(Form1 &form, const QString &name, QByteArray bytes, Done done)
+{
+    auto work = std::make_shared<Work>();
+    auto buffer = std::make_unique<Watched<QBuffer>>(work->read, work->stop);
+    work->size = bytes.size();
+    buffer->setData(std::move(bytes));
+    buffer->open(QIODevice::ReadOnly);
+    work->source = std::move(buffer);
+    begin(form, name, name, std::move(work), std::move(done));
+}
+
+void BackgroundOpen::begin(Form1 &form, const QString &shown, const QString &name, std::shared_ptr<Work> work,
+                           Done done)
+{
+    if (BackgroundOpen *running = of(form))
+        running->cancel();
+    if (work->size < kLargeFile) {
         // Read before a worker could start: nothing to show, nothing to cancel.
-        if (const QString reason = loadIntoBox(*form.T1, *work->file); !reason.isEmpty())
-            done(Outcome::Failed, cannotReadMessage(native, reason));
-        else
+        QString reason;
+        if (std::unique_ptr<QTextDocument> document =
+                readNewDocument(loadSettingsOf(*form.T1), work->source->device(), &reason)) {
+            putLoadedInBox(*form.T1, std::move(document));
             done(Outcome::Loaded, QString());
+        } else {
+            done(Outcome::Failed, cannotReadMessage(shown, reason));
+        }
         return;
     }
-    auto *open = new BackgroundOpen(form, path, std::move(done));
+    auto *open = new BackgroundOpen(form, shown, name, std::move(done));
     open->start(std::move(work));
 }
 
-BackgroundOpen::BackgroundOpen(Form1 &form, QString path, Done done)
-    : QObject(&form), form_(form), path_(std::move(path)), done_(std::move(done))
+BackgroundOpen::BackgroundOpen(Form1 &form, QString shown, QString name, Done done)
+    : QObject(&form), form_(form), shownName_(std::move(shown)), name_(std::move(name)), done_(std::move(done))
 {
     progress_ = new QTimer(this);
     progress_->setInterval(100);
@@ -149,15 +190,12 @@ BackgroundOpen::~BackgroundOpen()
         qApp->removeEventFilter(this);
 }
 
-QString BackgroundOpen::name() const { return QFileInfo(path_).fileName(); }
-
 qint64 BackgroundOpen::bytesRead() const { return work_ ? work_->read.load() : 0; }
 
 void BackgroundOpen::start(std::shared_ptr<Work> work)
 {
     RichTextBox &box = *form_.T1;
     work->settings = loadSettingsOf(box);
-    work->size = work->file->size();
     work->home = thread();
     work_ = work;
 
@@ -176,8 +214,8 @@ void BackgroundOpen::start(std::shared_ptr<Work> work)
 
     worker_ = QThread::create([work] {
         QString error;
-        std::unique_ptr<QTextDocument> document = readNewDocument(work->settings, *work->file, &error);
-        work->file.reset();
+        std::unique_ptr<QTextDocument> document = readNewDocument(work->settings, work->source->device(), &error);
+        work->source.reset();
         if (work->stop.load())
             return; // a cancelled read's document goes here, off the user-interface thread
         if (!document) {
@@ -187,8 +225,8 @@ void BackgroundOpen::start(std::shared_ptr<Work> work)
         document->moveToThread(work->home);
         work->document = std::move(document);
     });
-    work->file->readOnWorker();
-    work->file->moveToThread(worker_);
+    work->source->readOnWorker();
+    work->source->device().moveToThread(worker_);
     connect(worker_, &QThread::finished, this, &BackgroundOpen::workerDone);
     clock_.start();
     progress_->start();
@@ -201,12 +239,12 @@ void BackgroundOpen::showProgress()
         return;
     const qint64 size = qMax<qint64>(1, work_->size);
     const int percent = int(qBound(qint64(0), qint64(work_->read.load()) * 100 / size, qint64(100)));
-    say(QStringLiteral("Opening %1: %2% (Esc cancels)").arg(name()).arg(percent));
+    say(QStringLiteral("Opening %1: %2% (Esc cancels)").arg(name_).arg(percent));
 }
 
 void BackgroundOpen::refuseKey()
 {
-    say(QStringLiteral("%1 is still opening: keys typed now are not taken (Esc cancels the opening)").arg(name()));
+    say(QStringLiteral("%1 is still opening: keys typed now are not taken (Esc cancels the opening)").arg(name_));
     quietUntilMs_ = clock_.elapsed() + 3000;
 }
 
@@ -239,7 +277,7 @@ void BackgroundOpen::workerDone()
         putLoadedInBox(*form_.T1, std::move(work->document));
         finish(Outcome::Loaded, QString());
     } else {
-        finish(Outcome::Failed, cannotReadMessage(QDir::toNativeSeparators(path_), work->error));
+        finish(Outcome::Failed, cannotReadMessage(shownName_, work->error));
     }
 }
 
@@ -265,7 +303,7 @@ void BackgroundOpen::finish(Outcome outcome, const QString &error)
     disabledKeys_.clear();
     box.viewport()->unsetCursor();
     if (outcome == Outcome::Cancelled)
-        say(QStringLiteral("Opening %1 was cancelled").arg(name()), 5000);
+        say(QStringLiteral("Opening %1 was cancelled").arg(name_), 5000);
     else
         say(QString());
     if (!worker_)

@@ -37,6 +37,9 @@ public:
     // it. `done` may be called before this returns (a small file, a file that
     // cannot be opened), and may delete the window.
     static void open(Form1 &form, const QString &path, Done done);
+    // The same for a document held in memory (a recovery copy), named
+    // `name` in the status bar and in the message of a failed read.
+    static void openBytes(Form1 &form, const QString &name, QByteArray bytes, Done done);
     // The window's open still running, else null.
     static BackgroundOpen *of(const Form1 &form);
 
@@ -56,7 +59,8 @@ protected:
 
 private:
     struct Work;
-    BackgroundOpen(Form1 &form, QString path, Done done);
+    BackgroundOpen(Form1 &form, QString shown, QString name, Done done);
+    static void begin(Form1 &form, const QString &shown, const QString &name, std::shared_ptr<Work> work, Done done);
 
     void start(std::shared_ptr<Work> work);
     void showProgress();
@@ -64,10 +68,10 @@ private:
     void finish(Outcome outcome, const QString &error);
     void refuseKey();
     void say(const QString &text, int ms = 0);
-    QString name() const;
 
     Form1 &form_;
-    QString path_;
+    QString shownName_; // in the message of a failed read: the path, or the copy's caption
+    QString name_;      // in the status bar
     Done done_;
     bool over_ = false;
     bool wasReadOnly_ = false;

@@ -52,7 +52,7 @@ LoadSettings loadSettingsOf(const RichTextBox &box)
     return settings;
 }
 
-std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QFileDevice &file, QString *error)
+std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QIODevice &device, QString *error)
 {
     // No layout while it is filled: a document nobody lays out is the
     // cheapest to insert into.
@@ -66,13 +66,13 @@ std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QFi
     try {
         QTextCursor cursor(document.get());
         cursor.setBlockCharFormat(settings.base);
-        rtf::insertRtf(cursor, file, settings.base); // a piece at a time: the file is never held whole
+        rtf::insertRtf(cursor, device, settings.base); // a piece at a time: the file is never held whole
     } catch (const std::bad_alloc &) {
         *error = notEnoughMemoryToLoad(); // the half-read document goes; the box never saw it
         return nullptr;
     }
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString(); // the new document goes; the box never saw it
+    if (const auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError) {
+        *error = file->errorString(); // the new document goes; the box never saw it
         return nullptr;
     }
     return document;

@@ -12,6 +12,7 @@
 
 class QFile;
 class QFileDevice;
+class QIODevice;
 class QTextDocument;
 class RichTextBox;
 
@@ -46,7 +47,8 @@ struct LoadSettings
     QTextCharFormat base;
 };
 LoadSettings loadSettingsOf(const RichTextBox &box);
-// The document `file` holds, or null with the reason in `error`.
-std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QFileDevice &file, QString *error);
+// The document `device` holds from its position on, or null with the reason
+// in `error` (a file's read error, running out of memory).
+std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QIODevice &device, QString *error);
 // Puts a document read by readNewDocument in the box's place, as loadIntoBox does.
 void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded);

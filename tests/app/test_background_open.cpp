@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "Form1.h"
 #include "OpenUndo.h"
+#include "ReadGate.h"
 #include "RichTextBox.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
@@ -21,11 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <new>
-#include <thread>
 
 namespace {
 
@@ -39,30 +36,6 @@ QByteArray largeDocument(qsizetype bytes, const QByteArray &marker)
         rtf += paragraph;
     return rtf + marker + "}";
 }
-
-// Holds the reading thread once it has read its first piece, until opened;
-// a cancel lets it go at once. `failWith` makes the held read run out of
-// memory when the gate opens, as a reader that cannot go on would.
-struct ReadGate
-{
-    std::atomic<bool> reached{false};
-    std::atomic<bool> open{false};
-    std::atomic<bool> runOutOfMemory{false};
-
-    ReadGate()
-    {
-        BackgroundOpen::setReadHook([this](qint64 read, const std::atomic<bool> &stop) {
-            if (read == 0)
-                return;
-            reached = true;
-            while (!open.load() && !stop.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (runOutOfMemory.load() && !stop.load())
-                throw std::bad_alloc();
-        });
-    }
-    ~ReadGate() { BackgroundOpen::setReadHook({}); }
-};
 
 QString statusText(frmMain &frame) { return frame.statusBar()->currentMessage(); }
 
