@@ -76,13 +76,15 @@ void frmMain::restoreLeftovers(std::shared_ptr<QList<LeftoverCopy>> waiting)
             bool inBackground = false;
         };
         const auto turn = std::make_shared<Turn>();
-        restoreRecoveredCopy(form, leftover.copy, [this, form, leftover, waiting, turn](bool restored) {
+        const auto intoWorkspace = [this, form, caption = leftover.copy.caption] {
+            newDocumentWindow(newDocumentCounter_, form);
+            form->setWindowTitle(caption);
+        };
+        const auto done = [this, form, leftover, waiting, turn](bool restored) {
             turn->over = true;
             if (!restored) {
                 delete form;
             } else {
-                newDocumentWindow(newDocumentCounter_, form);
-                form->setWindowTitle(leftover.copy.caption);
                 // The copy stays, as this window's, until the window is saved or closed.
                 const QString file = recovery_->copyFileOf(form);
                 if (recovery_->store().adopt(leftover.file, file))
@@ -90,7 +92,8 @@ void frmMain::restoreLeftovers(std::shared_ptr<QList<LeftoverCopy>> waiting)
             }
             if (turn->inBackground)
                 restoreLeftovers(waiting);
-        });
+        };
+        restoreRecoveredCopy(form, leftover.copy, done, intoWorkspace);
         if (!turn->over) {
             turn->inBackground = true;
             return;

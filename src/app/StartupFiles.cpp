@@ -68,12 +68,12 @@ void frmMain::openNextInNewWindow()
         form->hide();
         openingInNewWindow_ = true;
         const auto inBackground = std::make_shared<bool>(false);
-        openDocumentFileThen(form, path, [this, form, path, inBackground](bool loaded) {
+        const auto intoWorkspace = [this, form] { newDocumentWindow(newDocumentCounter_, form); };
+        const auto done = [this, form, path, inBackground](bool loaded) {
             openingInNewWindow_ = false;
             if (!loaded) {
                 delete form;
             } else {
-                newDocumentWindow(newDocumentCounter_, form);
                 form->T1->SetFocus(); // typing goes into the text, as in a new document
                 // Read before anything followed the window: say again which file it
                 // holds, for those that began following it with the workspace.
@@ -81,7 +81,8 @@ void frmMain::openNextInNewWindow()
             }
             if (*inBackground)
                 openNextInNewWindow();
-        });
+        };
+        openDocumentFileThen(form, path, done, intoWorkspace);
         *inBackground = true;
     }
     if (!openingInNewWindow_ && std::exchange(newDocumentAfterFiles_, false))

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -124,7 +125,7 @@ BackgroundOpen *BackgroundOpen::of(const Form1 &form)
     return nullptr;
 }
 
-void BackgroundOpen::open(Form1 &form, const QString &path, Done done)
+void BackgroundOpen::open(Form1 &form, const QString &path, Done done, std::function<void()> beforeSwap)
 {
     auto work = std::make_shared<Work>();
     auto file = std::make_unique<Watched<QFile>>(work->read, work->stop);
@@ -135,10 +136,11 @@ void BackgroundOpen::open(Form1 &form, const QString &path, Done done)
     }
     work->size = file->size();
     work->source = std::move(file);
-    begin(form, native, QFileInfo(path).fileName(), std::move(work), std::move(done));
+    begin(form, native, QFileInfo(path).fileName(), std::move(work), std::move(done), std::move(beforeSwap));
 }
 
-void BackgroundOpen::openBytes(Form1 &form, const QString &name, QByteArray bytes, Done done)
+void BackgroundOpen::openBytes(Form1 &form, const QString &name, QByteArray bytes, Done done,
+                               std::function<void()> beforeSwap)
 {
     auto work = std::make_shared<Work>();
     auto buffer = std::make_unique<Watched<QBuffer>>(work->read, work->stop);
@@ -146,11 +148,11 @@ void BackgroundOpen::openBytes(Form1 &form, const QString &name, QByteArray byte
     buffer->setData(std::move(bytes));
     buffer->open(QIODevice::ReadOnly);
     work->source = std::move(buffer);
-    begin(form, name, name, std::move(work), std::move(done));
+    begin(form, name, name, std::move(work), std::move(done), std::move(beforeSwap));
 }
 
 void BackgroundOpen::begin(Form1 &form, const QString &shown, const QString &name, std::shared_ptr<Work> work,
-                           Done done)
+                           Done done, std::function<void()> beforeSwap)
 {
     if (BackgroundOpen *running = of(form))
         running->cancel();
@@ -159,6 +161,8 @@ void BackgroundOpen::begin(Form1 &form, const QString &shown, const QString &nam
         QString reason;
         if (std::unique_ptr<QTextDocument> document =
                 readNewDocument(loadSettingsOf(*form.T1), work->source->device(), &reason)) {
+            if (beforeSwap)
+                beforeSwap();
             putLoadedInBox(*form.T1, std::move(document));
             done(Outcome::Loaded, QString());
         } else {
@@ -167,6 +171,7 @@ void BackgroundOpen::begin(Form1 &form, const QString &shown, const QString &nam
         return;
     }
     auto *open = new BackgroundOpen(form, shown, name, std::move(done));
+    open->beforeSwap_ = std::move(beforeSwap);
     open->start(std::move(work));
 }
 
@@ -274,6 +279,8 @@ void BackgroundOpen::workerDone()
         return;
     }
     if (work->document) {
+        if (beforeSwap_)
+            std::exchange(beforeSwap_, {})();
         putLoadedInBox(*form_.T1, std::move(work->document));
         finish(Outcome::Loaded, QString());
     } else {

@@ -35,11 +35,15 @@ public:
 
     // Reads `path` into the window's box, replacing an open still running in
     // it. `done` may be called before this returns (a small file, a file that
-    // cannot be opened), and may delete the window.
-    static void open(Form1 &form, const QString &path, Done done);
+    // cannot be opened), and may delete the window. `beforeSwap`, when
+    // given, runs once the file is read, just before it takes the box's
+    // place: a window opened for the file is put in the workspace there, so
+    // the document is laid out once, at the window's own size.
+    static void open(Form1 &form, const QString &path, Done done, std::function<void()> beforeSwap = {});
     // The same for a document held in memory (a recovery copy), named
     // `name` in the status bar and in the message of a failed read.
-    static void openBytes(Form1 &form, const QString &name, QByteArray bytes, Done done);
+    static void openBytes(Form1 &form, const QString &name, QByteArray bytes, Done done,
+                          std::function<void()> beforeSwap = {});
     // The window's open still running, else null.
     static BackgroundOpen *of(const Form1 &form);
 
@@ -60,7 +64,8 @@ protected:
 private:
     struct Work;
     BackgroundOpen(Form1 &form, QString shown, QString name, Done done);
-    static void begin(Form1 &form, const QString &shown, const QString &name, std::shared_ptr<Work> work, Done done);
+    static void begin(Form1 &form, const QString &shown, const QString &name, std::shared_ptr<Work> work, Done done,
+                      std::function<void()> beforeSwap);
 
     void start(std::shared_ptr<Work> work);
     void showProgress();
@@ -73,6 +78,7 @@ private:
     QString shownName_; // in the message of a failed read: the path, or the copy's caption
     QString name_;      // in the status bar
     Done done_;
+    std::function<void()> beforeSwap_;
     bool over_ = false;
     bool wasReadOnly_ = false;
     QList<QPointer<QPushButton>> disabledKeys_;

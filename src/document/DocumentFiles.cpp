@@ -101,7 +101,8 @@ void openDocument(Form1 *document)
     openDocumentFileThen(document, path);
 }
 
-void openDocumentFileThen(Form1 *document, const QString &path, std::function<void(bool loaded)> done)
+void openDocumentFileThen(Form1 *document, const QString &path, std::function<void(bool loaded)> done,
+                          std::function<void()> beforeSwap)
 {
     QPointer<Form1> window = document;
     BackgroundOpen::open(*document, path, [window, path, done](BackgroundOpen::Outcome outcome, const QString &error) {
@@ -111,7 +112,7 @@ void openDocumentFileThen(Form1 *document, const QString &path, std::function<vo
             emit window->fileLoaded(path);
         if (done)
             done(window && outcome == BackgroundOpen::Outcome::Loaded);
-    });
+    }, std::move(beforeSwap));
 }
 
 bool openDocumentFile(Form1 *document, const QString &path)

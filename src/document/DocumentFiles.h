@@ -17,7 +17,9 @@ bool openDocumentFile(Form1 *document, const QString &path);
 // window, after the message of a failed open and after fileLoaded; it is
 // called before this returns for a small file or one that cannot be opened.
 // A cancelled open says nothing more and leaves the window as it was.
-void openDocumentFileThen(Form1 *document, const QString &path, std::function<void(bool loaded)> done = {});
+// `beforeSwap` runs just before a file read whole takes the box's place.
+void openDocumentFileThen(Form1 *document, const QString &path, std::function<void(bool loaded)> done = {},
+                          std::function<void()> beforeSwap = {});
 void saveDocument(Form1 *document);
 // Prints through `dialog`: the menu passes the document's own, the toolbar the frame's.
 void printDocument(Form1 *document, CommonDialog *dialog);

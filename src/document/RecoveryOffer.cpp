@@ -39,7 +39,8 @@ QString recoveryMessage(int cutOff, int unsavedAtExit, const QStringList &damage
     return text;
 }
 
-void restoreRecoveredCopy(Form1 *form, const RecoveryCopy &copy, std::function<void(bool restored)> done)
+void restoreRecoveredCopy(Form1 *form, const RecoveryCopy &copy, std::function<void(bool restored)> done,
+                          std::function<void()> beforeSwap)
 {
     QPointer<Form1> window = form;
     // Read as a file is, and no step the user could undo.
@@ -49,5 +50,6 @@ void restoreRecoveredCopy(Form1 *form, const RecoveryCopy &copy, std::function<v
                                       interaction().messageBox(window, error, programTitle(), MsgIcon::Critical,
                                                                MsgButtons::OK);
                                   done(window && outcome == BackgroundOpen::Outcome::Loaded);
-                              });
+                              },
+                              std::move(beforeSwap));
 }

@@ -18,4 +18,6 @@ QString recoveryMessage(int cutOff, int unsavedAtExit, const QStringList &damage
 // in the background as a large file is opened (BackgroundOpen.h), and calls
 // `done` once it is over: true when the content is in the window. A copy
 // that cannot be read is reported as a file that cannot be.
-void restoreRecoveredCopy(Form1 *form, const RecoveryCopy &copy, std::function<void(bool restored)> done);
+// `beforeSwap` runs just before the content read takes the box's place.
+void restoreRecoveredCopy(Form1 *form, const RecoveryCopy &copy, std::function<void(bool restored)> done,
+                          std::function<void()> beforeSwap = {});
