@@ -9,6 +9,7 @@
 // Only the public frame API is used, so the same source builds against
 // earlier code for side-by-side figures (bench/run-open-gap-bench.sh).
 #include "BenchSupport.h"
+#include "Command.h"
 #include "Form1.h"
 #include "RichTextBox.h"
 #include "frmMain.h"
@@ -83,6 +84,23 @@ Form1 *openedWindow(frmMain &frame)
     return form && form->T1->document()->characterCount() > 1 ? form : nullptr;
 }
 
+// The same stop for an empty new document window (Ctrl+N), which every
+// window that opens a file has as well: the part no read can take away.
+double newWindowStop()
+{
+    frmMain frame;
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!frame.loadAndShow())
+        std::exit(1);
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    frame.runCommand(Command::NewDocument);
+    const double stop = clock.nsecsElapsed() / 1e6;
+    QApplication::processEvents();
+    return stop;
+}
+
 Run openOnce(const QString &path)
 {
     Run run;
@@ -141,13 +159,14 @@ int main(int argc, char **argv)
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     std::vector<double> gaps, windows, keys;
     for (int i = 0; i < runs; ++i) {
+        const double newWindow = newWindowStop();
         const Run run = openOnce(path);
         gaps.push_back(run.longestGapMs);
         windows.push_back(run.windowAfterS);
         keys.push_back(run.keyWaitMs);
         // One line per run, for the script to collect.
-        std::printf("gap_ms %.1f gap_end_s %.3f window_s %.3f key_ms %.1f cpu_s %.2f chars %d\n", run.longestGapMs,
-                    run.longestGapEndS, run.windowAfterS, run.keyWaitMs, run.cpuS, run.characters);
+        std::printf("gap_ms %.1f gap_end_s %.3f window_s %.3f key_ms %.1f new_window_ms %.1f cpu_s %.2f chars %d\n",
+                    run.longestGapMs, run.longestGapEndS, run.windowAfterS, run.keyWaitMs, newWindow, run.cpuS, run.characters);
         std::fflush(stdout);
     }
     return 0;

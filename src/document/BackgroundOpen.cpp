@@ -161,9 +161,10 @@ void BackgroundOpen::begin(Form1 &form, const QString &shown, const QString &nam
         QString reason;
         if (std::unique_ptr<QTextDocument> document =
                 readNewDocument(loadSettingsOf(*form.T1), work->source->device(), &reason)) {
+            const bool undoable = !beforeSwap; // a window made for the file: nothing to undo to
             if (beforeSwap)
                 beforeSwap();
-            putLoadedInBox(*form.T1, std::move(document));
+            putLoadedInBox(*form.T1, std::move(document), undoable);
             done(Outcome::Loaded, QString());
         } else {
             done(Outcome::Failed, cannotReadMessage(shown, reason));
@@ -279,9 +280,10 @@ void BackgroundOpen::workerDone()
         return;
     }
     if (work->document) {
+        const bool undoable = !beforeSwap_; // a window made for the file: nothing to undo to
         if (beforeSwap_)
             std::exchange(beforeSwap_, {})();
-        putLoadedInBox(*form_.T1, std::move(work->document));
+        putLoadedInBox(*form_.T1, std::move(work->document), undoable);
         finish(Outcome::Loaded, QString());
     } else {
         finish(Outcome::Failed, cannotReadMessage(shownName_, work->error));

@@ -38,7 +38,8 @@ public:
     // cannot be opened), and may delete the window. `beforeSwap`, when
     // given, runs once the file is read, just before it takes the box's
     // place: a window opened for the file is put in the workspace there, so
-    // the document is laid out once, at the window's own size.
+    // the document is laid out once, at the window's own size; such an open
+    // is no step of undo.
     static void open(Form1 &form, const QString &path, Done done, std::function<void()> beforeSwap = {});
     // The same for a document held in memory (a recovery copy), named
     // `name` in the status bar and in the message of a failed read.

@@ -78,7 +78,7 @@ std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QIO
     return document;
 }
 
-void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded)
+void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, bool undoable)
 {
     QTextDocument *current = box.document();
     // Owned as the box's own document is (by the box's text control), so the
@@ -94,7 +94,7 @@ void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded)
 
     const bool hadUndo = current->isUndoAvailable();
     const bool hadRedo = current->isRedoAvailable();
-    OpenUndo *openUndo = OpenUndo::of(box);
+    OpenUndo *openUndo = undoable ? OpenUndo::of(box) : nullptr;
     if (openUndo)
         openUndo->keepReplaced(); // kept for Undo; otherwise the box frees it
     useLazyLayout(loaded.get(), &box);

@@ -50,5 +50,8 @@ LoadSettings loadSettingsOf(const RichTextBox &box);
 // The document `device` holds from its position on, or null with the reason
 // in `error` (a file's read error, running out of memory).
 std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QIODevice &device, QString *error);
-// Puts a document read by readNewDocument in the box's place, as loadIntoBox does.
-void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded);
+// Puts a document read by readNewDocument in the box's place, as loadIntoBox
+// does: one step of undo where the box keeps opens undoable (OpenUndo),
+// unless `undoable` is false (a window made for the file has nothing to go
+// back to).
+void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, bool undoable = true);

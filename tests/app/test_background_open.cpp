@@ -266,7 +266,9 @@ void BackgroundOpenTest::newWindowsOpenInTurnAndEscDropsOne()
     QCOMPARE(captions(*frame_), (QStringList{QStringLiteral("Tulivo Document 1"), QStringLiteral("Tulivo Document 2")}));
     const QList<QMdiSubWindow *> children = frame_->workspace()->subWindowList(QMdiArea::CreationOrder);
     QCOMPARE(qobject_cast<Form1 *>(children.at(0)->widget())->T1->Text(), QStringLiteral("small"));
-    QVERIFY(qobject_cast<Form1 *>(children.at(1)->widget())->T1->Text().endsWith(QStringLiteral("secondmarker")));
+    RichTextBox *box = qobject_cast<Form1 *>(children.at(1)->widget())->T1;
+    QVERIFY(box->Text().endsWith(QStringLiteral("secondmarker")));
+    QVERIFY(!OpenUndo::of(*box)->canUndoOpen()); // a new window's file is no step of undo
     QCOMPARE(frame_->findChildren<Form1 *>().size(), 2); // the cancelled one's window is gone
     QVERIFY(script_->shown.isEmpty());
 }
