@@ -1,6 +1,7 @@
 #include "BackgroundOpen.h"
 
 #include "Form1.h"
+#include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
 #include "RichTextBoxLoad.h"
 
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -108,6 +110,13 @@ struct BackgroundOpen::Work
     QThread *home = nullptr;
     std::unique_ptr<QTextDocument> document;
     QString error;
+    // The width of the box the document goes to, for its layout to be
+    // prepared on the worker: known at the start for a shown window, asked
+    // for once the file is read for a window made for it.
+    std::mutex lock;
+    std::condition_variable widthGiven;
+    int width = 0;
+    bool widthKnown = false;
 };
 
 void BackgroundOpen::setReadHook(ReadHook hook)
@@ -187,7 +196,7 @@ BackgroundOpen::BackgroundOpen(Form1 &form, QString shown, QString name, Done do
 BackgroundOpen::~BackgroundOpen()
 {
     if (work_)
-        work_->stop.store(true);
+        stopWorker();
     if (worker_) {
         worker_->wait(); // within a piece of the file: its reads fail now
         delete worker_;
@@ -218,7 +227,11 @@ void BackgroundOpen::start(std::shared_ptr<Work> work)
     box.viewport()->setCursor(Qt::BusyCursor);
     qApp->installEventFilter(this);
 
-    worker_ = QThread::create([work] {
+    if (!beforeSwap_) {
+        work->width = box.viewport()->width();
+        work->widthKnown = true;
+    }
+    worker_ = QThread::create([work, self = this] {
         QString error;
         std::unique_ptr<QTextDocument> document = readNewDocument(work->settings, work->source->device(), &error);
         work->source.reset();
@@ -228,6 +241,17 @@ void BackgroundOpen::start(std::shared_ptr<Work> work)
             work->error = std::move(error);
             return;
         }
+        std::unique_lock<std::mutex> guard(work->lock);
+        if (!work->widthKnown) {
+            // Alive until this thread ends: its destructor waits for it, and
+            // wakes it here first.
+            QMetaObject::invokeMethod(self, &BackgroundOpen::readWhole, Qt::QueuedConnection);
+            work->widthGiven.wait(guard, [&work] { return work->widthKnown || work->stop.load(); });
+        }
+        guard.unlock();
+        if (work->stop.load())
+            return;
+        prepareLazyLayout(document.get(), work->width);
         document->moveToThread(work->home);
         work->document = std::move(document);
     });
@@ -280,7 +304,7 @@ void BackgroundOpen::workerDone()
         return;
     }
     if (work->document) {
-        const bool undoable = !beforeSwap_; // a window made for the file: nothing to undo to
+        const bool undoable = !madeWindow_ && !beforeSwap_; // a window made for the file: nothing to undo to
         if (beforeSwap_)
             std::exchange(beforeSwap_, {})();
         putLoadedInBox(*form_.T1, std::move(work->document), undoable);
@@ -290,11 +314,38 @@ void BackgroundOpen::workerDone()
     }
 }
 
+void BackgroundOpen::stopWorker()
+{
+    {
+        const std::lock_guard<std::mutex> guard(work_->lock);
+        work_->stop.store(true);
+    }
+    work_->widthGiven.notify_all();
+}
+
+// The file is read whole, for a window made for it: the window joins the
+// workspace now, and its box's width goes to the worker, which prepares the
+// document's layout for it.
+void BackgroundOpen::readWhole()
+{
+    if (over_ || !work_)
+        return;
+    madeWindow_ = true;
+    if (beforeSwap_)
+        std::exchange(beforeSwap_, {})();
+    {
+        const std::lock_guard<std::mutex> guard(work_->lock);
+        work_->width = form_.T1->viewport()->width();
+        work_->widthKnown = true;
+    }
+    work_->widthGiven.notify_all();
+}
+
 void BackgroundOpen::cancel()
 {
     if (over_)
         return;
-    work_->stop.store(true);
+    stopWorker();
     finish(Outcome::Cancelled, QString());
 }
 

@@ -71,6 +71,8 @@ private:
     void start(std::shared_ptr<Work> work);
     void showProgress();
     void workerDone();
+    void readWhole();
+    void stopWorker();
     void finish(Outcome outcome, const QString &error);
     void refuseKey();
     void say(const QString &text, int ms = 0);
@@ -80,6 +82,7 @@ private:
     QString name_;      // in the status bar
     Done done_;
     std::function<void()> beforeSwap_;
+    bool madeWindow_ = false; // beforeSwap_ has put the window in the workspace
     bool over_ = false;
     bool wasReadOnly_ = false;
     QList<QPointer<QPushButton>> disabledKeys_;

@@ -168,7 +168,13 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     anchorValue_ = INT_MIN; // blocks renumbered: found again at the next slice
     const int length = doc->characterCount();
     const bool whole = (charsRemoved == 0 && charsAdded == length) || int(exact_.size()) == 0;
-    if (whole || needsReset_ || (wasNull && !pageNull_)) {
+    // The page set again as it was (a view taking a document prepared for its
+    // width): the tables stand, and a pass over every paragraph is spared.
+    const bool samePage = whole && charsRemoved == 0 && !needsReset_ && !wasNull && !pageNull_
+                          && int(exact_.size()) == doc->blockCount() && measureGeometry() == geometry_;
+    if (samePage) {
+        // nothing to make again
+    } else if (whole || needsReset_ || (wasNull && !pageNull_)) {
         reset();
     } else {
         spliceChange(from, charsAdded);

@@ -88,9 +88,17 @@ void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, boo
     loaded->setModified(false);
     // A null page until the box takes it: making the layout here lays out
     // nothing. Taking it, the box gives it its page and lays out the first
-    // screen and the end; the rest is laid out when it is shown.
-    loaded->setPageSize(QSizeF(0, 0));
+    // screen and the end; the rest is laid out when it is shown. A document
+    // whose layout was prepared for the box's width (prepareLazyLayout)
+    // keeps its page, and the box taking it lays out nothing more.
+    auto *prepared = qobject_cast<LazyDocumentLayout *>(loaded->documentLayout());
+    if (!prepared)
+        loaded->setPageSize(QSizeF(0, 0));
     loaded->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
+    if (prepared) {
+        prepared->setAnchor(box.verticalScrollBar());
+        prepared->layOutAgainOnThisThread();
+    }
 
     const bool hadUndo = current->isUndoAvailable();
     const bool hadRedo = current->isRedoAvailable();

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
@@ -85,6 +87,7 @@ private slots:
     void failedReadStillReported();
     void newWindowsOpenInTurnAndEscDropsOne();
     void smallFileOpensAtOnce();
+    void layoutMadeOnTheWorkerIsTheBoxsOwn();
 
 private:
     // A shown frame with one document window holding typed text.
@@ -281,6 +284,45 @@ void BackgroundOpenTest::smallFileOpensAtOnce()
     openThroughDialog(small);
     QVERIFY(!BackgroundOpen::of(*form));
     QCOMPARE(form->T1->Text(), QStringLiteral("small"));
+}
+
+namespace {
+// Where the box has its first paragraphs, its last and the document's size,
+// and what a few points hit.
+QList<QVariant> layoutOf(RichTextBox &box)
+{
+    QTextDocument *document = box.document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QList<QVariant> seen{layout->documentSize()};
+    QTextBlock block = document->begin();
+    for (int i = 0; i < 30 && block.isValid(); ++i, block = block.next())
+        seen << layout->blockBoundingRect(block);
+    seen << layout->blockBoundingRect(document->lastBlock());
+    for (int y = 5; y < 400; y += 37)
+        seen << layout->hitTest(QPointF(40, y), Qt::FuzzyHit);
+    return seen;
+}
+} // namespace
+
+// The layout is made on the reading thread for the box's width; the box
+// then shows, measures and hits the document as one loaded here would.
+void BackgroundOpenTest::layoutMadeOnTheWorkerIsTheBoxsOwn()
+{
+    Form1 *form = documentWithTypedText();
+    openThroughDialog(big_);
+    QTRY_VERIFY(noOpenRunning(*frame_));
+    RichTextBox &box = *form->T1;
+    QVERIFY(box.Text().endsWith(QString::fromLatin1(marker_)));
+    box.viewport()->repaint(); // draws with the fonts of this thread
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    box.moveCursor(QTextCursor::Start);
+    const QList<QVariant> prepared = layoutOf(box);
+
+    QVERIFY(box.LoadFile(big_)); // read and laid out on this thread, at the same width
+    box.viewport()->repaint();
+    QCOMPARE(layoutOf(box), prepared);
 }
 
 QTEST_MAIN(BackgroundOpenTest)

@@ -783,7 +783,8 @@ void RecoveryTest::largeCopyRestoredInTheBackground()
     QVERIFY(again.loadAndShow());
     QCOMPARE(bench.scripted.messages().size(), 2);
     QVERIFY(bench.scripted.messages().last().text.contains(QStringLiteral("1 document can be restored")));
-    QTRY_COMPARE(documents(again).size(), 1);
+    QTRY_VERIFY(again.findChildren<BackgroundOpen *>().isEmpty());
+    QCOMPARE(documents(again).size(), 1);
     QVERIFY(documents(again).first()->T1->Text().endsWith(QStringLiteral("copymarker")));
 }
 
