@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QThread>
@@ -85,6 +86,18 @@ bool inside(const QObject *object, const QWidget *box)
             return true;
     }
     return false;
+}
+
+// The width the box's page will have once it shows the long document being
+// read: its viewport's, less the vertical scroll bar it will show then.
+int pageWidthFor(RichTextBox &box)
+{
+    QCoreApplication::sendPostedEvents(); // a window just shown takes its size
+    int width = box.viewport()->width();
+    const QScrollBar *bar = box.verticalScrollBar();
+    if (!bar->isVisibleTo(&box) && box.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        width -= bar->sizeHint().width();
+    return width;
 }
 
 bool inDocumentWindow(const QObject *object)
@@ -228,7 +241,7 @@ void BackgroundOpen::start(std::shared_ptr<Work> work)
     qApp->installEventFilter(this);
 
     if (!beforeSwap_) {
-        work->width = box.viewport()->width();
+        work->width = pageWidthFor(box);
         work->widthKnown = true;
     }
     worker_ = QThread::create([work, self = this] {
@@ -335,7 +348,7 @@ void BackgroundOpen::readWhole()
         std::exchange(beforeSwap_, {})();
     {
         const std::lock_guard<std::mutex> guard(work_->lock);
-        work_->width = form_.T1->viewport()->width();
+        work_->width = pageWidthFor(*form_.T1);
         work_->widthKnown = true;
     }
     work_->widthGiven.notify_all();

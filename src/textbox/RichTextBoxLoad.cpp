@@ -8,6 +8,7 @@
 #include "Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
@@ -106,7 +107,14 @@ void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, boo
     if (openUndo)
         openUndo->keepReplaced(); // kept for Undo; otherwise the box frees it
     useLazyLayout(loaded.get(), &box);
+    // A long document prepared with room for the vertical scroll bar: the bar
+    // is there before the box sets the page, which then stays as prepared.
+    const bool barAsNeeded = prepared && box.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    if (barAsNeeded)
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box.setDocument(loaded.release());
+    if (barAsNeeded)
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box.setCurrentCharFormat(box.baseCharFormat());
     if (openUndo)
         openUndo->loaded();
