@@ -153,6 +153,9 @@ private:
     mutable Geometry geometry_;
     mutable bool pageNull_ = true;
     mutable bool needsReset_ = true;
+    // The paint device of the last change told: Qt tells a new one (a swap
+    // back at another zoom) only as a change of the whole document.
+    mutable const QPaintDevice *madeFor_ = nullptr;
     mutable LineStats stats_; // of the lines laid out, for estimates
     mutable int nextDispatch_ = 0;    // where handing blocks to the measuring threads goes on
     mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks

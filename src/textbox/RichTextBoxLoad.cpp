@@ -92,7 +92,10 @@ void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, boo
     // screen and the end; the rest is laid out when it is shown. A document
     // whose layout was prepared for the box's width (prepareLazyLayout)
     // keeps its page, and the box taking it lays out nothing more.
-    auto *prepared = qobject_cast<LazyDocumentLayout *>(loaded->documentLayout());
+    // Asked without documentLayout(), which would make Qt's layout first.
+    auto *prepared = loaded->findChild<LazyDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    if (prepared && loaded->documentLayout() != prepared)
+        prepared = nullptr;
     if (!prepared)
         loaded->setPageSize(QSizeF(0, 0));
     loaded->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
