@@ -261,6 +261,8 @@ void BackgroundOpenTest::newWindowsOpenInTurnAndEscDropsOne()
     QTRY_VERIFY(gate.reached.load());
     QVERIFY(captions(*frame_).isEmpty()); // a window comes once its file is read
     QTRY_VERIFY(statusText(*frame_).startsWith(QStringLiteral("Opening big.TLO: ")));
+    QTest::keyClicks(frame_->workspace(), QStringLiteral("q")); // no window to take it: said so
+    QVERIFY(statusText(*frame_).contains(QStringLiteral("keys typed now are not taken")));
     QTest::keyClick(frame_->workspace(), Qt::Key_Escape); // no document window: Esc in the frame
     gate.open = true;
     QTRY_COMPARE(captions(*frame_).size(), 2);
