@@ -78,7 +78,7 @@ protected:
     }
 };
 
-// Whether `widget` is `box` or lies in it (its viewport, its scroll bars).
+// Whether `object` is `box` or lies in it (its viewport, its scroll bars).
 bool inside(const QObject *object, const QWidget *box)
 {
     for (; object; object = object->parent()) {
@@ -92,7 +92,6 @@ bool inside(const QObject *object, const QWidget *box)
 // read: its viewport's, less the vertical scroll bar it will show then.
 int pageWidthFor(RichTextBox &box)
 {
-    QCoreApplication::sendPostedEvents(); // a window just shown takes its size
     int width = box.viewport()->width();
     const QScrollBar *bar = box.verticalScrollBar();
     if (!bar->isVisibleTo(&box) && box.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
@@ -217,8 +216,6 @@ BackgroundOpen::~BackgroundOpen()
     if (!over_)
         qApp->removeEventFilter(this);
 }
-
-qint64 BackgroundOpen::bytesRead() const { return work_ ? work_->read.load() : 0; }
 
 void BackgroundOpen::start(std::shared_ptr<Work> work)
 {
@@ -346,6 +343,7 @@ void BackgroundOpen::readWhole()
     madeWindow_ = true;
     if (beforeSwap_)
         std::exchange(beforeSwap_, {})();
+    QCoreApplication::sendPostedEvents(); // the window just shown takes its size
     {
         const std::lock_guard<std::mutex> guard(work_->lock);
         work_->width = pageWidthFor(*form_.T1);

@@ -50,7 +50,6 @@ public:
 
     // Ends the open now: the window stays as it was, `done` gets Cancelled.
     void cancel();
-    qint64 bytesRead() const;
 
     // A test's hold on the reading thread: called there before each read of
     // the file with the bytes read so far and the flag a cancel sets.
