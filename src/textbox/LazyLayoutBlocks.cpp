@@ -252,8 +252,8 @@ void LazyDocumentLayout::layOutAgainOnThisThread()
     madeFor_ = paintDevice(); // measures as the one it was made for
     QTextDocument *doc = document();
     for (size_t index = 0; index < exact_.size(); ++index) {
-        if (!exact_[index])
-            continue;
+        if (!exact_[index] || (tableAt(int(index)) >= 0 && rowHead(int(index)) != int(index)))
+            continue; // a table's row is laid out once, from its first paragraph
         const QTextBlock block = doc->findBlockByNumber(int(index));
         if (block.isValid())
             makeExact(int(index), block);
