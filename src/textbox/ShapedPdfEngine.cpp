@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTextItem>
 
+#include "WriteErrors.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -76,7 +78,7 @@ int ShapedPdfEngine::writeOut(void *closure, const unsigned char *data, unsigned
 {
     auto *engine = static_cast<ShapedPdfEngine *>(closure);
     if (engine->file_.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
-        engine->fail(engine->file_.errorString());
+        engine->fail(writeFailureReason(engine->file_));
         return CAIRO_STATUS_WRITE_ERROR;
     }
     return CAIRO_STATUS_SUCCESS;
@@ -151,7 +153,7 @@ bool ShapedPdfEngine::end()
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     if (!file_.flush())
-        fail(file_.errorString());
+        fail(writeFailureReason(file_));
     file_.close();
     if (layout_)
         g_object_unref(layout_);
