@@ -165,6 +165,7 @@ bool ShapedPdfEngine::end()
     pango_ = nullptr;
     fontMap_ = nullptr;
     families_.clear();
+    familyOf_.clear();
     if (error_.isEmpty())
         state_ = QPrinter::Idle;
     return error_.isEmpty();
@@ -376,18 +377,25 @@ void ShapedPdfEngine::drawImage(const QRectF &target, const QImage &image, const
     cairo_surface_destroy(picture);
 }
 
-bool ShapedPdfEngine::drawnByPango(const QFont &font)
+QString ShapedPdfEngine::pangoFamily(const QFont &font)
 {
-    return families_.contains(QFontInfo(font).family().toCaseFolded());
+    const QString key = font.key();
+    const auto known = familyOf_.constFind(key);
+    if (known != familyOf_.cend())
+        return *known;
+    const QString family = QFontInfo(font).family();
+    const QString found = families_.contains(family.toCaseFolded()) ? family : QString();
+    familyOf_.insert(key, found);
+    return found;
 }
 
 // The text in the font Qt drew it in, shaped as one line. Sizes are in the
 // device's pixels, which is what the painter's coordinates are.
-PangoLayout *ShapedPdfEngine::shaped(const QString &text, const QFont &font)
+PangoLayout *ShapedPdfEngine::shaped(const QString &text, const QFont &font, const QString &family)
 {
     const double pixels = font.pointSizeF() > 0 ? font.pointSizeF() * resolution_ / 72.0 : font.pixelSize();
     PangoFontDescription *description = pango_font_description_new();
-    pango_font_description_set_family(description, QFontInfo(font).family().toUtf8().constData());
+    pango_font_description_set_family(description, family.toUtf8().constData());
     pango_font_description_set_absolute_size(description, pixels * PANGO_SCALE);
     pango_font_description_set_weight(description, PangoWeight(qBound(100, int(font.weight()), 1000)));
     pango_font_description_set_style(description, font.style() == QFont::StyleNormal ? PANGO_STYLE_NORMAL
@@ -419,7 +427,8 @@ void ShapedPdfEngine::drawTextItem(const QPointF &at, const QTextItem &item)
     if (text.trimmed().isEmpty())
         return;
     const QFont font = item.font();
-    if (!drawnByPango(font)) {
+    const QString family = pangoFamily(font);
+    if (family.isEmpty()) {
         // A font fontconfig does not know: its outlines, as Qt draws them.
         QPainterPath outline;
         outline.addText(at, font, text);
@@ -434,7 +443,7 @@ void ShapedPdfEngine::drawTextItem(const QPointF &at, const QTextItem &item)
     }
     beginDrawing(true);
     setColour(pen_.color());
-    const double natural = lineWidth(shaped(text, font));
+    const double natural = lineWidth(shaped(text, font, family));
     const double wanted = item.width();
     // Qt stretches the blanks of a justified line; the words are set at the
     // places that gives. A line wider than Qt measured it is narrowed to fit.
@@ -459,7 +468,7 @@ void ShapedPdfEngine::drawTextItem(const QPointF &at, const QTextItem &item)
                 ++to;
                 ++blanksHere;
             }
-            PangoLayout *word = shaped(text.mid(from, to - from), font);
+            PangoLayout *word = shaped(text.mid(from, to - from), font, family);
             cairo_move_to(cr_, x, at.y());
             pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(word, 0));
             x += lineWidth(word) + (to < lastWord ? blanksHere * extra : 0);

@@ -64,8 +64,9 @@ private:
     void addPath(const QPainterPath &path);
     void fillAndStroke(const QPainterPath &path, bool fill, bool stroke);
     void setColour(const QColor &colour);
-    PangoLayout *shaped(const QString &text, const QFont &font);
-    bool drawnByPango(const QFont &font);
+    // The family Qt drew `font` in, where pango has it too; else empty.
+    QString pangoFamily(const QFont &font);
+    PangoLayout *shaped(const QString &text, const QFont &font, const QString &family);
     void fail(const QString &why);
     static int writeOut(void *closure, const unsigned char *data, unsigned int length);
 
@@ -84,6 +85,7 @@ private:
     PangoContext *pango_ = nullptr;
     PangoLayout *layout_ = nullptr;
     QSet<QString> families_; // what fontconfig offers, case-folded
+    QHash<QString, QString> familyOf_; // by QFont::key()
 
     QPen pen_;
     QBrush brush_;
