@@ -45,13 +45,20 @@ cairo_line_join_t joinOf(Qt::PenJoinStyle join)
 }
 
 // What pango is given to shape: the characters Qt laid out, with the ones
-// that only steer Qt's layout (tabs, line separators) as blanks.
-QString shapeableText(QString text)
+// that only steer Qt's layout (tabs, line separators) as blanks, and without
+// control characters (codes a glyph map left as they were), which Qt draws
+// as nothing and pango would draw as boxes of hex digits, read as text.
+QString shapeableText(const QString &text)
 {
-    for (QChar &c : text)
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control)
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -144,6 +151,9 @@ bool ShapedPdfEngine::end()
 {
     if (!cr_)
         return error_.isEmpty();
+    // A drawing cairo refused stops all that follows it: the PDF is not whole.
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
+        fail(QString::fromUtf8(cairo_status_to_string(cairo_status(cr_))));
     cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
@@ -176,7 +186,11 @@ bool ShapedPdfEngine::newPage()
     if (!cr_)
         return false;
     cairo_show_page(cr_);
-    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        fail(QString::fromUtf8(cairo_status_to_string(cairo_status(cr_))));
+        return false;
+    }
+    return true;
 }
 
 bool ShapedPdfEngine::abort()
@@ -475,7 +489,7 @@ void ShapedPdfEngine::drawTextItem(const QPointF &at, const QTextItem &item)
             from = to;
         }
     } else {
-        if (-slack > halfPoint && natural > 0) {
+        if (-slack > halfPoint && wanted > natural / 2) {
             cairo_translate(cr_, at.x(), 0);
             cairo_scale(cr_, wanted / natural, 1);
             cairo_translate(cr_, -at.x(), 0);

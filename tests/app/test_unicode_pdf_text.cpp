@@ -73,6 +73,7 @@ private slots:
     void pagesKeepTheirPaperMarginsAndSizes();
     void tableCellsReadBack();
     void pictureIsDrawn();
+    void unmappedControlCodesLeaveTheRestWhole();
     void unwritableTargetFailsAndLeavesNothing();
 
 private:
@@ -273,6 +274,27 @@ void TestUnicodePdfText::pictureIsDrawn()
     QVERIFY2(lines.at(2).simplified().split(' ').value(3) == "6" && lines.at(2).simplified().split(' ').value(4) == "4",
              lines.at(2).constData());
     QCOMPARE(wordsOf(pdfText(pdf)), wordsOf(text));
+}
+
+// Glyph codes the map has no entry for are kept as they are, some of them
+// control characters (0x80-0x9F), which Qt draws as nothing: alone in a run
+// of their own or inside a word, they neither end the drawing (every word
+// after them reads back, on every page) nor read back as boxes of hex digits.
+void TestUnicodePdfText::unmappedControlCodesLeaveTheRestWhole()
+{
+    const QByteArray report = rtfText(reportGlyphs_);
+    const int blank = report.indexOf(' ');
+    QByteArray paragraph = report.left(blank) + " {\\b \\'84\\'85} \\'86" + report.mid(blank + 1) + "\\par ";
+    QByteArray body = "\\fs28 ";
+    for (int i = 0; i < 8; ++i)
+        body += paragraph;
+    const QString input = writeDocument(QStringLiteral("codes.TLO"), body);
+    QString pdf, text;
+    convertBoth(input, &pdf, &text);
+    QVERIFY2(text.contains(QChar(0x84)) && text.contains(QChar(0x86)), "the codes are no longer kept");
+    static const QRegularExpression controls(QStringLiteral("[\\x{80}-\\x{9F}]"));
+    QCOMPARE(wordsOf(pdfText(pdf)), wordsOf(text.remove(controls)));
+    QVERIFY(readPdfPages(pdf).size() >= 2);
 }
 
 // A target that cannot be written (a folder of that name) fails as every
