@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Unicode PDF benchmark: times `tulivo --convert-to pdf --unicode` (through
-# the sample glyph map of the tests) on a generated glyph-font document of
-# MB MiB (bench_rtf generate), and how much of its text reads back:
+# the sample glyph map of the tests) on a glyph-font document of MB MiB, and
+# how much of its text reads back:
 # the share of the words of `--convert-to txt --unicode` that pdftotext
 # finds in the PDF (as many times as they stand there). With BEFORE (another
 # tulivo binary, e.g. a build of the code before a change) the two are run
 # in turn, RUNS times each, in the same minutes. The load average (uptime)
-# is printed before and after.
+# is printed before and after. The document (DOC): "report" (default), a
+# Malayalam weather report (the tests' paragraph) over and over, turned into
+# glyph codes by --from-unicode; "generated", bench_rtf generate's random
+# glyph codes, most of which the sample map has no entry for.
 #   bench/run-unicode-pdf-bench.sh [MB]       (default: 1)
 # Environment: BUILD_DIR (default <repo>/build-bench, a Release build),
-# RUNS (default 3), BEFORE.
+# RUNS (default 3), BEFORE, DOC.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,8 +33,23 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-doc=$work/doc-${mb}MB.rtf
-[ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
+kind=${DOC:-report}
+doc=$work/$kind-${mb}MB.rtf
+if [ ! -f "$doc" ] && [ "$kind" = generated ]; then
+  "$build/bench/bench_rtf" generate "$mb" "$doc"
+elif [ ! -f "$doc" ]; then
+  paragraph=$(sed -n '/^const char kReport\[\] =/,/;$/p' "$repo/tests/app/test_unicode_pdf_text.cpp" |
+    sed -n 's/^ *"\(.*\)"[;]*$/\1/p' | tr -d '\n')
+  python3 -c 'import sys
+# A glyph code stands for about two and a half bytes of UTF-8 Malayalam.
+text, size = sys.argv[1], int(float(sys.argv[2]) * 2.6 * 1048576)
+out = open(sys.argv[3], "w", encoding="utf-8")
+written = 0
+while written < size:
+    out.write(text + "\n")
+    written += len(text.encode("utf-8")) + 1' "$paragraph" "$mb" "$work/$kind-${mb}MB.txt"
+  "$build/tulivo" --convert-to rtf --from-unicode --glyph-map "$map" --outdir "$work" "$work/$kind-${mb}MB.txt" 2>/dev/null
+fi
 "$build/tulivo" --convert-to txt --unicode --glyph-map "$map" --outdir "$work" "$doc" 2>/dev/null
 
 # Seconds and peak resident MB of one conversion.
@@ -50,6 +68,7 @@ print("%.1f%%" % (100.0 * sum(min(n, pdf[w]) for w, n in txt.items()) / max(1, s
 }
 pages_of() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
 
+echo "$kind document: $(stat -c %s "$doc") bytes"
 echo "load average before: $(uptime | sed 's/.*load average: //')"
 printf '%-7s %4s %8s %8s %6s %8s %10s\n' binary run seconds peak_mb pages pdf_mb words_read
 for ((run = 1; run <= runs; run++)); do
@@ -60,9 +79,9 @@ for ((run = 1; run <= runs; run++)); do
       binary=$BEFORE
     fi
     read -r secs peak status < <(timed "$binary" --convert-to pdf --unicode --glyph-map "$map" --outdir "$work/$which" "$doc")
-    pdf=$work/$which/doc-${mb}MB.pdf
+    pdf=$work/$which/$kind-${mb}MB.pdf
     read_share=-
-    [ "$run" -eq 1 ] && read_share=$(words_read "$pdf" "$work/doc-${mb}MB.txt")
+    [ "$run" -eq 1 ] && read_share=$(words_read "$pdf" "$work/$kind-${mb}MB.txt")
     printf '%-7s %4s %8s %8s %6s %8s %10s\n' "$which" "$run" "$secs" "$peak" "$(pages_of "$pdf")" \
       "$(awk -v b="$(stat -c %s "$pdf")" 'BEGIN { printf "%.1f", b / 1048576 }')" "$read_share"
   done
