@@ -131,12 +131,6 @@ bool ShapedPdfEngine::begin(QPaintDevice *)
     pango_context_set_round_glyph_positions(pango_, FALSE);
     layout_ = pango_layout_new(pango_);
     pango_layout_set_single_paragraph_mode(layout_, TRUE);
-    PangoFontFamily **families = nullptr;
-    int count = 0;
-    pango_font_map_list_families(fontMap_, &families, &count);
-    for (int i = 0; i < count; ++i)
-        families_.insert(QString::fromUtf8(pango_font_family_get_name(families[i])).toCaseFolded());
-    g_free(families);
 
     pen_ = QPen();
     brush_ = QBrush();
@@ -174,7 +168,6 @@ bool ShapedPdfEngine::end()
     layout_ = nullptr;
     pango_ = nullptr;
     fontMap_ = nullptr;
-    families_.clear();
     familyOf_.clear();
     if (error_.isEmpty())
         state_ = QPrinter::Idle;
@@ -391,16 +384,15 @@ void ShapedPdfEngine::drawImage(const QRectF &target, const QImage &image, const
     cairo_surface_destroy(picture);
 }
 
-QString ShapedPdfEngine::pangoFamily(const QFont &font)
+// The family Qt drew the font in, where it found no face of the family asked
+// for; pango then finds the same face.
+QString ShapedPdfEngine::familyOf(const QFont &font)
 {
     const QString key = font.key();
-    const auto known = familyOf_.constFind(key);
-    if (known != familyOf_.cend())
-        return *known;
-    const QString family = QFontInfo(font).family();
-    const QString found = families_.contains(family.toCaseFolded()) ? family : QString();
-    familyOf_.insert(key, found);
-    return found;
+    auto known = familyOf_.constFind(key);
+    if (known == familyOf_.cend())
+        known = familyOf_.insert(key, QFontInfo(font).family());
+    return *known;
 }
 
 // The text in the font Qt drew it in, shaped as one line. Sizes are in the
@@ -441,20 +433,7 @@ void ShapedPdfEngine::drawTextItem(const QPointF &at, const QTextItem &item)
     if (text.trimmed().isEmpty())
         return;
     const QFont font = item.font();
-    const QString family = pangoFamily(font);
-    if (family.isEmpty()) {
-        // A font fontconfig does not know: its outlines, as Qt draws them.
-        QPainterPath outline;
-        outline.addText(at, font, text);
-        const QBrush brush = brush_;
-        brush_ = pen_.brush();
-        const QPen pen = pen_;
-        pen_ = Qt::NoPen;
-        fillAndStroke(outline, true, false);
-        pen_ = pen;
-        brush_ = brush;
-        return;
-    }
+    const QString family = familyOf(font);
     beginDrawing(true);
     setColour(pen_.color());
     const double natural = lineWidth(shaped(text, font, family));

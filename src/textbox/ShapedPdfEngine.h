@@ -13,7 +13,6 @@
 #include <QBrush>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -64,8 +63,7 @@ private:
     void addPath(const QPainterPath &path);
     void fillAndStroke(const QPainterPath &path, bool fill, bool stroke);
     void setColour(const QColor &colour);
-    // The family Qt drew `font` in, where pango has it too; else empty.
-    QString pangoFamily(const QFont &font);
+    QString familyOf(const QFont &font);
     PangoLayout *shaped(const QString &text, const QFont &font, const QString &family);
     void fail(const QString &why);
     static int writeOut(void *closure, const unsigned char *data, unsigned int length);
@@ -84,7 +82,6 @@ private:
     PangoFontMap *fontMap_ = nullptr;
     PangoContext *pango_ = nullptr;
     PangoLayout *layout_ = nullptr;
-    QSet<QString> families_; // what fontconfig offers, case-folded
     QHash<QString, QString> familyOf_; // by QFont::key()
 
     QPen pen_;
