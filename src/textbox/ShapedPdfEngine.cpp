@@ -46,8 +46,8 @@ cairo_line_join_t joinOf(Qt::PenJoinStyle join)
 
 // What pango is given to shape: the characters Qt laid out, with the ones
 // that only steer Qt's layout (tabs, line separators) as blanks, and without
-// control characters (codes a glyph map left as they were), which Qt draws
-// as nothing and pango would draw as boxes of hex digits, read as text.
+// control characters (codes a glyph map left as they were): Qt draws an
+// empty box for each, pango would draw a box of hex digits, read as text.
 QString shapeableText(const QString &text)
 {
     QString out;

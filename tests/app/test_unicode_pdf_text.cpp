@@ -277,9 +277,10 @@ void TestUnicodePdfText::pictureIsDrawn()
 }
 
 // Glyph codes the map has no entry for are kept as they are, some of them
-// control characters (0x80-0x9F), which Qt draws as nothing: alone in a run
-// of their own or inside a word, they neither end the drawing (every word
-// after them reads back, on every page) nor read back as boxes of hex digits.
+// control characters (0x80-0x9F), which have no width of their own in Qt's
+// layout when alone in a run: alone or inside a word, they neither end the
+// drawing (every word after them reads back, on every page) nor read back
+// as boxes of hex digits.
 void TestUnicodePdfText::unmappedControlCodesLeaveTheRestWhole()
 {
     const QByteArray report = rtfText(reportGlyphs_);
