@@ -48,6 +48,7 @@ cairo_line_join_t joinOf(Qt::PenJoinStyle join)
 // that only steer Qt's layout (tabs, line separators) as blanks, and without
 // control characters (codes a glyph map left as they were): Qt draws an
 // empty box for each, pango would draw a box of hex digits, read as text.
+// Nor soft hyphens, which Qt gives no width within a line.
 QString shapeableText(const QString &text)
 {
     QString out;
@@ -55,7 +56,7 @@ QString shapeableText(const QString &text)
     for (const QChar c : text) {
         if (c == QLatin1Char('\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             out += QLatin1Char(' ');
-        else if (c.category() != QChar::Other_Control)
+        else if (c.category() != QChar::Other_Control && c != QChar::SoftHyphen)
             out += c;
     }
     return out;

@@ -74,6 +74,7 @@ private slots:
     void tableCellsReadBack();
     void pictureIsDrawn();
     void unmappedControlCodesLeaveTheRestWhole();
+    void signInAFormatOfItsOwnStaysInItsWord();
     void unwritableTargetFailsAndLeavesNothing();
 
 private:
@@ -277,25 +278,37 @@ void TestUnicodePdfText::pictureIsDrawn()
 }
 
 // Glyph codes the map has no entry for are kept as they are, some of them
-// control characters (0x80-0x9F), which have no width of their own in Qt's
-// layout when alone in a run: alone or inside a word, they neither end the
-// drawing (every word after them reads back, on every page) nor read back
-// as boxes of hex digits.
+// control characters (0x80-0x9F) and a soft hyphen (0xAD), which has no
+// width in Qt's layout: in a run of their own or inside a word, they
+// neither end the drawing (every word after them reads back, on every page)
+// nor read back as boxes of hex digits or as hyphens.
 void TestUnicodePdfText::unmappedControlCodesLeaveTheRestWhole()
 {
     const QByteArray report = rtfText(reportGlyphs_);
     const int blank = report.indexOf(' ');
-    QByteArray paragraph = report.left(blank) + " {\\b \\'84\\'85} \\'86" + report.mid(blank + 1) + "\\par ";
+    QByteArray paragraph = report.left(blank) + " {\\b \\'84\\'85} {\\b \\'ad} \\'86" + report.mid(blank + 1) + "\\par ";
     QByteArray body = "\\fs28 ";
     for (int i = 0; i < 8; ++i)
         body += paragraph;
     const QString input = writeDocument(QStringLiteral("codes.TLO"), body);
     QString pdf, text;
     convertBoth(input, &pdf, &text);
-    QVERIFY2(text.contains(QChar(0x84)) && text.contains(QChar(0x86)), "the codes are no longer kept");
-    static const QRegularExpression controls(QStringLiteral("[\\x{80}-\\x{9F}]"));
+    QVERIFY2(text.contains(QChar(0x84)) && text.contains(QChar(0xAD)), "the codes are no longer kept");
+    static const QRegularExpression controls(QStringLiteral("[\\x{80}-\\x{9F}\\x{AD}]"));
     QCOMPARE(wordsOf(pdfText(pdf)), wordsOf(text.remove(controls)));
     QVERIFY(readPdfPages(pdf).size() >= 2);
+}
+
+// A sign in another format than its consonant is a text item of its own,
+// which Qt draws on a dotted circle, as on screen: its text still reads
+// back in its word (ക്ക, കില), not split off or with the circle in it.
+void TestUnicodePdfText::signInAFormatOfItsOwnStaysInItsWord()
+{
+    const QString input = writeDocument(QStringLiteral("signs.TLO"), "\\fs32 k{\\b V}k k{\\b i}l " + rtfText(reportGlyphs_) + "\\par ");
+    QString pdf, text;
+    convertBoth(input, &pdf, &text);
+    QCOMPARE(wordsOf(text).mid(0, 2), wordsOf(u8("ക്ക കില")));
+    QCOMPARE(wordsOf(pdfText(pdf)), wordsOf(text));
 }
 
 // A target that cannot be written (a folder of that name) fails as every
