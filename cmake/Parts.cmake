@@ -38,12 +38,15 @@ tulivo_part(textbox USES unicode storage rtf platform LIBS Qt6::Widgets Qt6::Pri
 # The Unicode PDF's text shaped and written cluster by cluster: pango and
 # cairo (libpango1.0-dev, libcairo2-dev). Optional: without them that PDF is
 # Qt's, whose text layer loses conjuncts.
-pkg_check_modules(PANGOCAIRO IMPORTED_TARGET pangocairo cairo-pdf)
-if(PANGOCAIRO_FOUND)
+option(TULIVO_SHAPED_PDF "Write the Unicode PDF with pango and cairo where they are found" ON)
+if(TULIVO_SHAPED_PDF)
+  pkg_check_modules(PANGOCAIRO IMPORTED_TARGET pangocairo cairo-pdf)
+endif()
+if(TULIVO_SHAPED_PDF AND PANGOCAIRO_FOUND)
   target_compile_definitions(tulivo_textbox PUBLIC TULIVO_SHAPED_PDF)
   target_link_libraries(tulivo_textbox PRIVATE PkgConfig::PANGOCAIRO)
 else()
-  message(STATUS "pango and cairo not found: the Unicode PDF keeps Qt's text layer")
+  message(STATUS "Without pango and cairo: the Unicode PDF keeps Qt's text layer")
 endif()
 # Spell checking: the hunspell library (libhunspell-dev); the dictionaries
 # are the system's own (hunspell-ml), found at run time.
