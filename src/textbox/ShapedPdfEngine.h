@@ -6,7 +6,9 @@
 // it was written (conjuncts, signs drawn before their consonant) and not
 // only the glyphs as they are drawn.
 //
-// Built only with pango and cairo (TULIVO_SHAPED_PDF).
+// Built only with pango and cairo (TULIVO_SHAPED_PDF). The file and what it
+// paints: ShapedPdfEngine.cpp; its text: ShapedPdfText.cpp; its page and
+// the printer's settings: ShapedPdfPage.cpp.
 
 #ifdef TULIVO_SHAPED_PDF
 
