@@ -86,13 +86,14 @@ void ShapedPdfEngine::drawTextItem(const QPointF &at, const QTextItem &item)
     setColour(pen_.color());
     const double natural = lineWidth(shaped(text, font, family));
     const double wanted = item.width();
-    // Qt stretches the blanks of a justified line; the words are set at the
-    // places that gives. A line wider than Qt measured it is narrowed to fit.
+    // Qt stretches the blanks of a justified line alike, those that end a
+    // text item within the line too; the words are set at the places that
+    // gives. A line wider than Qt measured it is narrowed to fit.
     int blanks = 0;
     int lastWord = int(text.size());
     while (lastWord > 0 && text.at(lastWord - 1) == QLatin1Char(' '))
         --lastWord;
-    for (int i = 0; i < lastWord; ++i)
+    for (int i = 0; i < int(text.size()); ++i)
         blanks += text.at(i) == QLatin1Char(' ') ? 1 : 0;
     const double slack = wanted - natural;
     const double halfPoint = resolution_ / 144.0;

@@ -17,11 +17,10 @@ namespace {
 // Latin text, which Qt's PDF also reads back whole: three pages or more of
 // paragraphs in two sizes, bold, italic, centred and justified, a table and a
 // footer, on a page of its own with margins of its own.
-QByteArray latinDocument()
+QByteArray latinDocument(const QByteArray &page)
 {
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}"
-                     "\\paperw11906\\paperh16838\\margl2000\\margr1000\\margt1500\\margb1200"
-                     "{\\footer\\pard\\qc\\f0\\fs18 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}" + page
+                     + "{\\footer\\pard\\qc\\f0\\fs18 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
                      "\\pard\\qc\\b\\f1\\fs40 Weather report\\par\\pard\\b0\\f0\\fs22 ";
     for (int i = 0; i < 90; ++i) {
         rtf += (i % 3 == 0) ? "\\pard\\qj " : "\\pard ";
@@ -41,6 +40,7 @@ class TestUnicodePdf : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void pagesAreThoseOfQtsPdf_data();
     void pagesAreThoseOfQtsPdf();
     void unopenableFileFails();
     void writeThatBreaksOffFails();
@@ -56,23 +56,37 @@ void TestUnicodePdf::initTestCase()
     if (!unicodePdfKeepsText())
         QSKIP("built without pango and cairo: the Unicode PDF is Qt's own");
     const QString input = dir_.filePath(QStringLiteral("latin.TLO"));
-    writeFileBytes(input, latinDocument());
+    writeFileBytes(input, latinDocument("\\paperw11906\\paperh16838\\margl2000\\margr1000\\margt1500\\margb1200"));
     QVERIFY(box_.LoadFile(input));
+}
+
+void TestUnicodePdf::pagesAreThoseOfQtsPdf_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("A4 upright, margins of its own")
+        << QByteArray("\\paperw11906\\paperh16838\\margl2000\\margr1000\\margt1500\\margb1200");
+    QTest::newRow("A5 on its side") << QByteArray("\\paperw8391\\paperh11906\\landscape\\margl720\\margr720");
+    QTest::newRow("the printer's paper, 25 mm") << QByteArray();
 }
 
 void TestUnicodePdf::pagesAreThoseOfQtsPdf()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(QByteArray, page);
+    const QString input = dir_.filePath(QStringLiteral("paged.TLO"));
+    writeFileBytes(input, latinDocument(page));
+    RichTextBox box;
+    QVERIFY(box.LoadFile(input));
     const QString ours = dir_.filePath(QStringLiteral("ours.pdf"));
-    const PrintOutcome printed = printUnicodePdf(*box_.document(), ours);
+    const PrintOutcome printed = printUnicodePdf(*box.document(), ours);
     QVERIFY2(printed.printed, qPrintable(printed.error));
     const QString qts = dir_.filePath(QStringLiteral("qt.pdf"));
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(qts);
-        QVERIFY(printTextDocument(*box_.document(), &printer).printed);
+        QVERIFY(printTextDocument(*box.document(), &printer).printed);
     }
     const QList<PdfPage> mine = readPdfPages(ours);
     const QList<PdfPage> theirs = readPdfPages(qts);
