@@ -15,8 +15,8 @@
 namespace {
 
 // Latin text, which Qt's PDF also reads back whole: three pages or more of
-// paragraphs in two sizes, bold, italic, centred and justified, a table and a
-// footer, on a page of its own with margins of its own.
+// paragraphs in two sizes, bold, italic, centred and justified, tabs, a table
+// and a footer.
 QByteArray latinDocument(const QByteArray &page)
 {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}" + page
@@ -26,6 +26,8 @@ QByteArray latinDocument(const QByteArray &page)
         rtf += (i % 3 == 0) ? "\\pard\\qj " : "\\pard ";
         rtf += "Paragraph " + QByteArray::number(i) + " tells of {\\i heavy rain} over the hills and of "
                "{\\b wind} along the coast, with the roads to the harbour closed until the evening.\\par ";
+        if (i == 10)
+            rtf += "\\pard\\tx2000\\tx5000 District\\tab Rain\\tab Wind\\par\\pard Kozhikode\\tab heavy\\tab strong\\par ";
         if (i == 20)
             rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl District\\cell Rain\\cell\\row"
                    "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl Kozhikode\\cell heavy\\cell\\row\\pard ";
