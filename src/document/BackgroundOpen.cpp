@@ -308,11 +308,27 @@ void BackgroundOpen::workerDone()
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
-    const std::shared_ptr<Work> work = std::move(work_);
     if (over_) {
+        work_.reset();
         deleteLater(); // cancelled: the window was given back already
         return;
     }
+    swapIn();
+}
+
+// The document read takes the box's place. Laying out again here what the
+// worker laid out is slow the first time on this thread, so it is done in
+// slices, a turn of the event loop apart, while the box still takes no keys
+// and Esc still cancels.
+void BackgroundOpen::swapIn()
+{
+    if (over_ || !work_)
+        return;
+    if (work_->document && !layOutLoadedForBox(*form_.T1, *work_->document, kSliceMs)) {
+        QMetaObject::invokeMethod(this, &BackgroundOpen::swapIn, Qt::QueuedConnection);
+        return;
+    }
+    const std::shared_ptr<Work> work = std::move(work_);
     if (work->document) {
         const bool undoable = !madeWindow_ && !beforeSwap_; // a window made for the file: nothing to undo to
         if (beforeSwap_)

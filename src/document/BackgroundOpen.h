@@ -32,6 +32,9 @@ public:
     static constexpr qint64 kLargeFile = 256 * 1024;
     // A read that has taken this long shows its progress in the status bar.
     static constexpr int kQuietMs = 500;
+    // The longest piece of work, in ms, between two turns of the event loop
+    // once the file is read.
+    static constexpr int kSliceMs = 10;
 
     // Reads `path` into the window's box, replacing an open still running in
     // it. `done` may be called before this returns (a small file, a file that
@@ -70,6 +73,7 @@ private:
     void start(std::shared_ptr<Work> work);
     void showProgress();
     void workerDone();
+    void swapIn();
     void readWhole();
     void stopWorker();
     void finish(Outcome outcome, const QString &error);
