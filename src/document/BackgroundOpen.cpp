@@ -27,6 +27,7 @@ namespace {
 
 std::mutex hookLock;
 BackgroundOpen::ReadHook readHook;
+int layoutSliceMs = -1; // the default
 
 // The file (or bytes) being read, counting what was read and failing its
 // reads once the open is cancelled, so the reader stops within a piece.
@@ -130,6 +131,8 @@ struct BackgroundOpen::Work
     int width = 0;
     bool widthKnown = false;
 };
+
+void BackgroundOpen::setLayoutSliceMs(int ms) { layoutSliceMs = ms; }
 
 void BackgroundOpen::setReadHook(ReadHook hook)
 {
@@ -324,7 +327,7 @@ void BackgroundOpen::swapIn()
 {
     if (over_ || !work_)
         return;
-    if (work_->document && !layOutLoadedForBox(*form_.T1, *work_->document, kSliceMs)) {
+    if (work_->document && !layOutLoadedForBox(*form_.T1, *work_->document, layoutSliceMs < 0 ? kSliceMs : layoutSliceMs)) {
         QMetaObject::invokeMethod(this, &BackgroundOpen::swapIn, Qt::QueuedConnection);
         return;
     }

@@ -252,8 +252,7 @@ bool LazyDocumentLayout::layOutAgainOnThisThreadFor(int ms)
 {
     if (laidAgain_)
         return true;
-    const size_t from = laidAgainTo_;
-    if (from == 0) {
+    if (laidAgainTo_ == 0) {
         ensureCurrent();
         if (!(measureGeometry() == geometry_)) {
             needsReset_ = true; // another device measures otherwise: the box makes it all again
@@ -265,14 +264,16 @@ bool LazyDocumentLayout::layOutAgainOnThisThreadFor(int ms)
     QElapsedTimer clock;
     clock.start();
     QTextDocument *doc = document();
+    bool laidOne = false; // at least one paragraph per slice
     for (size_t &index = laidAgainTo_; index < exact_.size(); ++index) {
-        if (ms >= 0 && index > from && clock.elapsed() >= ms)
-            return false; // at least one paragraph per slice
         if (!exact_[index] || (tableAt(int(index)) >= 0 && rowHead(int(index)) != int(index)))
             continue; // a table's row is laid out once, from its first paragraph
+        if (ms >= 0 && laidOne && clock.elapsed() >= ms)
+            return false;
         const QTextBlock block = doc->findBlockByNumber(int(index));
         if (block.isValid())
             makeExact(int(index), block);
+        laidOne = true;
     }
     laidAgain_ = true;
     return true;
