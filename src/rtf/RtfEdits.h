@@ -95,6 +95,10 @@ public:
     virtual void take(EditBatch &batch) = 0;
 };
 
+// What a Paragraph edit makes of the format `block` a paragraph has: the
+// properties the reader sets all come from `read`, the others stay.
+QTextBlockFormat withParagraphFormat(QTextBlockFormat block, const QTextBlockFormat &read);
+
 // Applies batches at a cursor.
 class EditApplier : public EditSink
 {

@@ -297,6 +297,24 @@ void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &base
     read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
 }
 
+PageSetup readRtfEdits(QIODevice &device, EditSink &sink, const QTextCursor &cursor, const QTextCharFormat &baseFormat,
+                       ReadMode mode, const StreamWindow &window)
+{
+    Tokenizer tokens(device, window.lowWater, window.chunk);
+    if (mode == ReadMode::Auto)
+        mode = !device.isSequential() && device.size() - device.pos() >= kTwoThreadsFrom ? ReadMode::TwoThreads
+                                                                                         : ReadMode::OneThread;
+    if (mode == ReadMode::TwoThreads) {
+        EditQueue queue(8);
+        Reader reader(queue, cursor, tokens, baseFormat);
+        if (runOnTwoThreads(reader, queue, [&](EditBatch &batch) { sink.take(batch); }))
+            return reader.pageSetup();
+    }
+    Reader reader(sink, cursor, tokens, baseFormat);
+    reader.run();
+    return reader.pageSetup();
+}
+
 void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMode mode,
                  const StreamWindow &window)
 {
