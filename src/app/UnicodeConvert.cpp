@@ -249,7 +249,13 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
             box.document()->setUndoRedoEnabled(false);
             const GlyphMapSet maps = mapsOf(options);
             QStringList fontsWithoutMap;
-            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), maps, fontOf(options), &fontsWithoutMap));
+            // One edit for the layout: run by run, each replacement would lay
+            // out its paragraph again and place the cursor in it.
+            QTextCursor edit(box.document());
+            edit.beginEditBlock();
+            const UnmappedCodes unmapped = convertGlyphRunsToUnicode(*box.document(), maps, fontOf(options), &fontsWithoutMap);
+            edit.endEditBlock();
+            reportUnmapped(path, unmapped);
             reportFontsWithoutMap(path, fontsWithoutMap, maps);
         }
         return true;
