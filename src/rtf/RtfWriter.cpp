@@ -5,7 +5,6 @@
 // per paragraph its alignment, indents, spacing, tab stops and page break.
 #include "Rtf.h"
 
-#include "Alignment.h"
 #include "PageSetup.h"
 #include "RtfControlWords.h"
 #include "RtfFormats.h"
@@ -16,7 +15,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QHash>
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
@@ -25,7 +23,6 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include <charconv>
 #include <vector>
 
 namespace rtf {
