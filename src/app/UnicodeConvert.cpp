@@ -281,7 +281,10 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
         if (!read.LoadFile(path, error))
             return false;
         read.document()->setUndoRedoEnabled(false);
+        QTextCursor edit(read.document()); // one edit for the layout, as above
+        edit.beginEditBlock();
         *kept = convertUnicodeRunsToGlyphs(*read.document(), map, glyphFontName());
+        edit.endEditBlock();
         QTextCursor cursor(box.document());
         cursor.movePosition(QTextCursor::End);
         rtf::insertRtf(cursor, rtf::writeRtf(*read.document()), box.baseCharFormat());
