@@ -197,7 +197,9 @@ void EditApplier::finish() { flushHidden(); }
 void EditQueue::take(EditBatch &batch)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return queued_.size() < maxQueued_; });
+    changed_.wait(lock, [this] { return queued_.size() < maxQueued_ || abandoned_; });
+    if (abandoned_)
+        throw ReadAbandoned();
     queued_.push_back(std::move(batch));
     if (!spare_.empty()) {
         batch = std::move(spare_.back()); // its buffers are already grown
@@ -212,6 +214,13 @@ void EditQueue::close()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    changed_.notify_all();
+}
+
+void EditQueue::abandon()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
     changed_.notify_all();
 }
 

@@ -133,6 +133,9 @@ public:
 
     void take(EditBatch &batch) override; // the reader's side; waits while full
     void close();                         // the reader has finished
+    // The applier's side has stopped taking: the reader's next hand-over
+    // throws ReadAbandoned, which ends its read.
+    void abandon();
     // The applier's side: the next batch into `batch` (whose buffers are
     // recycled); false once the reader has finished and all are taken.
     bool next(EditBatch &batch);
@@ -144,6 +147,12 @@ private:
     std::vector<EditBatch> spare_;
     size_t maxQueued_;
     bool closed_ = false;
+    bool abandoned_ = false;
+};
+
+// Thrown to the reader by an abandoned EditQueue.
+struct ReadAbandoned
+{
 };
 
 } // namespace rtf

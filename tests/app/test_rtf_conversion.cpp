@@ -200,6 +200,10 @@ void RtfConversionTest::otherDocumentsGoThroughTheWindow_data()
     QTest::newRow("footnote") << QByteArray("{\\rtf1 a\\chftn{\\footnote\\pard\\chftn note}b\\par}");
     QTest::newRow("header") << QByteArray("{\\rtf1{\\header top}a\\par}");
     QTest::newRow("style sheet") << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}a\\par}");
+    QTest::newRow("table first, read on two threads")
+        << "{\\rtf1\\trowd\\cellx1000 b\\cell\\row " + largeDocument().mid(6);
+    QTest::newRow("table after text read on two threads")
+        << largeDocument().chopped(1) + "\\trowd\\cellx1000 b\\cell\\row}";
     QTest::newRow("plain bytes") << QByteArray("line one\r\nline two");
     QTest::newRow("empty file") << QByteArray();
 }
