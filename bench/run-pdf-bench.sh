@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# PDF benchmark: generates glyph-font documents of 1, 10 and 50 MiB
+# PDF benchmark: generates glyph-font documents of 1, 10, 50 and 100 MiB
 # (bench_rtf generate) and times `tulivo --convert-to pdf` on each, with its
 # peak memory against the program's allowance for a load (eight times the
 # file and 32 MB), the pages (pdfinfo) and the time per MB and per page;
 # beside it, in the same run, `soffice --headless --convert-to pdf` of the
 # same file. The load average (uptime) is printed before and after.
-#   bench/run-pdf-bench.sh [MB...]          (default: 1 10 50)
+#   bench/run-pdf-bench.sh [MB...]          (default: 1 10 50 100)
 # Environment: BUILD_DIR (default <repo>/build-bench, a Release build),
-# SOFFICE_TIMEOUT (s, default 900), RUNS (our runs per size, default 1),
+# SOFFICE_TIMEOUT (s, default 150: LibreOffice takes minutes a MB, and a run
+# it does not finish is shown as "over N s"), RUNS (our runs per size, default 1),
 # BEFORE (another tulivo binary, e.g. a build of the code before a change,
-# timed the same way right after ours: before_s, before_pages, before_mb).
+# timed the same way right after ours: before_s, before_pages, before_mb,
+# before_ms_pg, and speedup, its time over ours).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 build=${BUILD_DIR:-$repo/build-bench}
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1 10 50)
-soffice_timeout=${SOFFICE_TIMEOUT:-900}
+[ ${#sizes[@]} -gt 0 ] || sizes=(1 10 50 100)
+soffice_timeout=${SOFFICE_TIMEOUT:-150}
 runs=${RUNS:-1}
 
 if [ ! -x "$build/tulivo" ] || [ -z "${BUILD_DIR:-}" ]; then
@@ -51,7 +53,7 @@ if [ -n "$soffice" ]; then
 fi
 
 echo "load average before: $(uptime | sed 's/.*load average: //')"
-printf '%-6s %8s %7s %8s %9s %9s %10s %9s %8s %9s %9s %9s %12s %9s\n' size tulivo_s pages s_per_mb ms_per_pg peak_mb allowance soffice_s lo_pages lo_s_mb ratio before_s before_pages before_mb
+printf '%-6s %8s %7s %8s %9s %9s %10s %10s %8s %9s %9s %9s %12s %9s %12s %8s\n' size tulivo_s pages s_per_mb ms_per_pg peak_mb allowance soffice_s lo_pages lo_s_mb ratio before_s before_pages before_mb before_ms_pg speedup
 for mb in "${sizes[@]}"; do
   doc=$work/doc-${mb}MB.rtf
   [ -f "$doc" ] || "$build/bench/bench_rtf" generate "$mb" "$doc"
@@ -63,11 +65,14 @@ for mb in "${sizes[@]}"; do
     if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs best_peak=$peak; fi
   done
   pages=$(pages_of "$work/tulivo-out/doc-${mb}MB.pdf")
-  before_s=- before_pages=- before_peak=-
+  before_s=- before_pages=- before_peak=- before_ms=- speedup=-
   if [ -n "${BEFORE:-}" ]; then
     mkdir -p "$work/before-out"
     read -r before_s before_peak status < <(timed "$BEFORE" --convert-to pdf --outdir "$work/before-out" "$doc")
     before_pages=$(pages_of "$work/before-out/doc-${mb}MB.pdf")
+    before_ms=$(awk -v s="$before_s" -v p="$before_pages" 'BEGIN { printf "%.2f", (p > 0 ? 1000 * s / p : 0) }')
+    speedup=$(awk -v a="$before_s" -v b="$best" 'BEGIN { printf "%.2f", a / b }')
+    rm -f "$work/before-out/doc-${mb}MB.pdf"
   fi
   lo_s=- lo_pages=- lo_per_mb=- ratio=-
   if [ -n "$soffice" ]; then
@@ -79,12 +84,16 @@ for mb in "${sizes[@]}"; do
       lo_per_mb=$(awk -v s="$lo_s" -v m="$mb" 'BEGIN { printf "%.2f", s / m }')
       ratio=$(awk -v a="$lo_s" -v b="$best" 'BEGIN { printf "%.1f", a / b }')
     else
-      lo_s=timeout
+      lo_s=over${soffice_timeout}s
+      ratio=$(awk -v a="$soffice_timeout" -v b="$best" 'BEGIN { printf ">%.1f", a / b }')
     fi
+    rm -f "$work/lo-out/doc-${mb}MB.pdf"
   fi
-  printf '%-6s %8s %7s %8s %9s %9s %10s %9s %8s %9s %9s %9s %12s %9s\n' "${mb}MB" "$best" "$pages" \
+  printf '%-6s %8s %7s %8s %9s %9s %10s %10s %8s %9s %9s %9s %12s %9s %12s %8s\n' "${mb}MB" "$best" "$pages" \
     "$(awk -v s="$best" -v m="$mb" 'BEGIN { printf "%.2f", s / m }')" \
     "$(awk -v s="$best" -v p="$pages" 'BEGIN { printf "%.2f", (p > 0 ? 1000 * s / p : 0) }')" \
-    "$best_peak" "$allowance" "$lo_s" "$lo_pages" "$lo_per_mb" "$ratio" "$before_s" "$before_pages" "$before_peak"
+    "$best_peak" "$allowance" "$lo_s" "$lo_pages" "$lo_per_mb" "$ratio" "$before_s" "$before_pages" "$before_peak" \
+    "$before_ms" "$speedup"
+  rm -f "$work/tulivo-out/doc-${mb}MB.pdf"
 done
 echo "load average after: $(uptime | sed 's/.*load average: //')"

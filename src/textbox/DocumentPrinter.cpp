@@ -6,6 +6,7 @@
 #include "PageSetup.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
@@ -28,18 +29,29 @@ namespace {
 // hundreds of pages) is refused rather than printed wrong.
 constexpr qreal kLongestPiece = 8.0e6;
 
-// What laying out and drawing a piece may take at most (about 20 MB were
-// measured for a piece of the benchmarks' documents). Qt's text document
-// does not survive running out of memory part-way, so a piece that might
-// not fit is not begun.
-constexpr long long kPieceMemory = 64LL << 20;
+// What laying out and drawing a piece takes: about 100 bytes a character
+// were measured (5 MB for a piece of 50,000, its glyphs kept), so 256 leave
+// room; pictures are drawn from copies of their own; and the printer needs
+// room of its own for a page, its compression and, at the end, the fonts it
+// embeds.
+constexpr long long kMemoryPerCharacter = 256;
+constexpr long long kPrinterMemory = 24LL << 20;
 
-bool roomForAPiece()
+long long memoryForPiece(long long characters, long long pictureBytes)
 {
-    if (!memoryEnoughFor(2 * kPieceMemory))
+    return kPrinterMemory + kMemoryPerCharacter * characters + 2 * pictureBytes;
+}
+
+// Qt's text document and layout do not survive running out of memory
+// part-way (many of their allocations are unchecked), so work that might
+// not fit is not begun: the memory is there by the address-space limit and
+// the system's free memory, and a block of that size is really given (and
+// handed back at once, for Qt to use).
+bool roomFor(long long bytes)
+{
+    if (!memoryEnoughFor(bytes))
         return false;
-    // And the room is really there to be had, in one piece.
-    void *room = std::malloc(size_t(kPieceMemory));
+    void *room = std::malloc(size_t(bytes));
     std::free(room);
     return room != nullptr;
 }
@@ -71,10 +83,11 @@ public:
     bool outputBegun() const { return outputBegun_; }
 
 private:
-    std::unique_ptr<QTextDocument> piece(int from, int to, bool last, qreal firstLineTop) const;
-    void copyPictures(QTextDocument &piece) const;
+    std::unique_ptr<QTextDocument> piece(int from, int to, bool last, qreal firstLineTop, long long *pictureBytes) const;
+    long long copyPictures(QTextBlock first, const QTextBlock &last, QTextDocument &piece) const;
     void drawPart(QTextDocument &piece, int pageInPiece, qreal from, qreal to);
     void endPage();
+    PrintOutcome &outOfMemory(PrintOutcome &outcome);
     // Qt takes a paragraph's margins in pixels of 96 dpi and scales them to
     // the device: one device pixel in those units.
     qreal marginUnit() const { return 96.0 / printer_->logicalDpiY(); }
@@ -90,69 +103,98 @@ private:
     bool outputBegun_ = false;
 };
 
-std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, qreal firstLineTop) const
+std::unique_ptr<QTextDocument> PiecePrinter::piece(int from, int to, bool last, qreal firstLineTop,
+                                                   long long *pictureBytes) const
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(source_.defaultFont());
     document->setDefaultTextOption(source_.defaultTextOption());
     document->setIndentWidth(source_.indentWidth());
     document->setUseDesignMetrics(source_.useDesignMetrics());
+    // Pictures are measured as the text is laid out, so they come first.
+    *pictureBytes = copyPictures(source_.findBlock(from), source_.findBlock(to), *document);
+    // Laid out for the printer from the start, so that the text is laid out
+    // once, as it is inserted, in one pass: Qt's layout of a whole document
+    // set on a page goes in steps, and a step that resumes near a page's end
+    // can leave a line across the page break.
+    document->documentLayout()->setPaintDevice(printer_);
+    document->setDocumentMargin(0);
+    document->setPageSize(body_);
+    document->documentLayout()->documentSize();
+    // Qt's layout shapes every paragraph and then drops the glyphs, so that
+    // drawing shapes it all again; a piece is drawn once, right after its
+    // layout, so its paragraphs keep them. (The document says what changed
+    // before its layout hears of it.)
+    QObject::connect(document.get(), &QTextDocument::contentsChange, document.get(),
+                     [doc = document.get()](int position, int, int added) {
+                         const QTextBlock end = doc->findBlock(position + added).next();
+                         for (QTextBlock block = doc->findBlock(position); block.isValid() && block != end;
+                              block = block.next())
+                             block.layout()->setCacheEnabled(true);
+                     });
 
-    QTextCursor range(source_.findBlock(from));
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    QTextCursor cursor(document.get());
-    cursor.insertFragment(range.selection());
-    // A fragment carries the format of every paragraph but its first.
+    // A fragment carries the format of every paragraph but its first, which
+    // takes that of the paragraph it goes into: set before the text comes,
+    // since Qt's layout does not lay out again a first paragraph whose
+    // format changes after it.
     const QTextBlock first = source_.findBlock(from);
     QTextBlockFormat format = first.blockFormat();
-    cursor.setPosition(0);
+    QTextCursor cursor(document.get());
     if (firstLineTop >= 0) {
         // The paragraph goes on from the last piece: it starts where it
         // stood, below an empty paragraph whose spacing takes the room above
         // it (Qt gives a frame's first paragraph no top margin), and its
         // page break is behind it.
-        format.setTopMargin(0);
-        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-        cursor.insertBlock(format, first.charFormat());
-        cursor.setPosition(0);
         QTextBlockFormat spacer;
         spacer.setLineHeight(0, QTextBlockFormat::FixedHeight);
         spacer.setBottomMargin(firstLineTop * marginUnit());
         cursor.setBlockFormat(spacer);
+        format.setTopMargin(0);
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(format, first.charFormat());
     } else {
         cursor.setBlockFormat(format);
         cursor.setBlockCharFormat(first.charFormat());
     }
-    if (last)
+    QTextCursor range(first);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertFragment(range.selection());
+    if (last) {
         appendNotesForPrinting(source_, *document);
-    copyPictures(*document);
-    // Laid out for the printer only once the text is in: Qt's layout, set
-    // on the printer first, never laid out a first paragraph whose format
-    // changed after the insertion.
-    document->documentLayout()->setPaintDevice(printer_);
-    document->setDocumentMargin(0);
-    document->setPageSize(body_);
-    // In one pass: Qt lays a new text out in steps, and a step that resumes
-    // near a page's end can leave a line across the page break.
-    document->markContentsDirty(0, document->characterCount());
+        const int notesFrom = to - from + (firstLineTop >= 0 ? 1 : 0);
+        if (const long long notePictures = copyPictures(document->findBlock(notesFrom), document->lastBlock(), *document)) {
+            *pictureBytes += notePictures;
+            document->markContentsDirty(notesFrom, document->characterCount() - notesFrom);
+        }
+    }
     return document;
 }
 
-// A picture is a resource of its document, which a fragment leaves behind.
-void PiecePrinter::copyPictures(QTextDocument &piece) const
+// A picture is a resource of its document, which a fragment leaves behind:
+// those of the paragraphs from `first` to `last` (of the source, or of the
+// piece itself) are given to the piece. Returns the bytes of the pictures.
+long long PiecePrinter::copyPictures(QTextBlock first, const QTextBlock &last, QTextDocument &piece) const
 {
-    for (QTextBlock block = piece.begin(); block.isValid(); block = block.next()) {
+    long long bytes = 0;
+    const QTextBlock end = last.isValid() ? last.next() : QTextBlock();
+    for (QTextBlock block = first; block.isValid() && block != end; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.isImageFormat())
                 continue;
             const QUrl name(format.toImageFormat().name());
             const QVariant picture = source_.resource(QTextDocument::ImageResource, name);
-            if (picture.isValid())
-                piece.addResource(QTextDocument::ImageResource, name, picture);
+            if (!picture.isValid())
+                continue;
+            piece.addResource(QTextDocument::ImageResource, name, picture);
+            if (picture.canConvert<QImage>())
+                bytes += picture.value<QImage>().sizeInBytes();
+            else if (picture.canConvert<QByteArray>())
+                bytes += picture.toByteArray().size() * 8LL; // encoded: decoded, it is larger
         }
     }
+    return bytes;
 }
 
 // Draws what lies between `from` and `to` (in the piece's places) of the
@@ -175,8 +217,10 @@ void PiecePrinter::drawPart(QTextDocument &piece, int pageInPiece, qreal from, q
     const int hit = layout->hitTest(QPointF(1, from + 1), Qt::FuzzyHit);
     const QTextBlock straddling = hit >= 0 ? piece.findBlock(hit) : QTextBlock();
     const QTextLayout *lines = straddling.isValid() ? straddling.layout() : nullptr;
+    // (Not the empty paragraph a piece begins with: its line of no height
+    // lies above it, but it begins on this page.)
     if (lines && lines->lineCount() > 0 && QTextCursor(straddling).currentFrame() == piece.rootFrame()
-        && lines->position().y() + lines->lineAt(0).y() < from) {
+        && lines->position().y() + lines->lineAt(0).y() < from && layout->blockBoundingRect(straddling).top() < from) {
         const QPointF at = lines->position();
         painter_.setPen(QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text));
         for (int i = 0; i < lines->lineCount(); ++i) {
@@ -197,6 +241,14 @@ void PiecePrinter::drawPart(QTextDocument &piece, int pageInPiece, qreal from, q
         layout->draw(&painter_, context);
     }
     painter_.restore();
+}
+
+// Ends the output, which the caller drops, with the reason.
+PrintOutcome &PiecePrinter::outOfMemory(PrintOutcome &outcome)
+{
+    painter_.end();
+    outcome.error = QStringLiteral("there is not enough memory to print the document");
+    return outcome;
 }
 
 void PiecePrinter::endPage()
@@ -245,15 +297,15 @@ PrintOutcome PiecePrinter::run()
                 break;
         }
         const bool last = it.atEnd();
-        if (!roomForAPiece()) {
-            painter_.end();
-            outcome.error = QStringLiteral("there is not enough memory to print the document");
-            return outcome;
-        }
+        if (!roomFor(memoryForPiece(taken, 0)))
+            return outOfMemory(outcome);
         const int from = start.currentBlock().isValid() ? start.currentBlock().position() : 0;
         const int to = last ? end
                             : lastItem.currentBlock().position() + lastItem.currentBlock().length() - 1;
-        std::unique_ptr<QTextDocument> document = piece(from, to, last, firstLineTop);
+        long long pictureBytes = 0;
+        std::unique_ptr<QTextDocument> document = piece(from, to, last, firstLineTop, &pictureBytes);
+        if (pictureBytes > 0 && !roomFor(memoryForPiece(taken, pictureBytes)))
+            return outOfMemory(outcome);
         QAbstractTextDocumentLayout *layout = document->documentLayout();
         // A paragraph continued from the last piece is put back exactly where
         // it stood, whatever the layout adds above its first line.
@@ -312,6 +364,9 @@ PrintOutcome PiecePrinter::run()
         firstLineTop = nextTop;
     }
     endPage();
+    // Ending writes the fonts.
+    if (!roomFor(kPrinterMemory))
+        return outOfMemory(outcome);
     painter_.end();
     outcome.printed = true;
     outcome.pages = pageNumber_;
@@ -329,7 +384,7 @@ PrintOutcome printTextDocument(const QTextDocument &document, QPrinter *printer,
     }
     // Room for a piece and for the printer's own work, before anything is
     // begun: past this, Qt's own allocations fail unchecked.
-    if (!memoryEnoughFor(3 * kPieceMemory) || !roomForAPiece()) {
+    if (!roomFor(memoryForPiece(qMin(qMax(1, pieceCharacters), document.characterCount()), 0))) {
         outcome.error = QStringLiteral("there is not enough memory to print the document");
         return outcome;
     }

@@ -13,8 +13,10 @@ struct PrintOutcome
 };
 
 // How much of the document is laid out at once, in characters. Tests make
-// it small to print across many pieces.
-constexpr int kPrintPieceCharacters = 200000;
+// it small to print across many pieces. A piece keeps its glyphs until it is
+// drawn, about 100 bytes a character; pieces of this size take as long as
+// larger ones, and keep printing within the memory allowed for a load.
+constexpr int kPrintPieceCharacters = 50000;
 
 // Prints a whole document inside its page's margins (PageSetup.h), keeping
 // its fonts, sizes, styles, colours and alignment. The one printing path of

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -196,6 +197,66 @@ private slots:
         QCOMPARE(readFileBytes(QDir(out).filePath(QStringLiteral("long.pdf"))), QByteArray("the old file"));
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("long.pdf"), QStringLiteral("small.pdf")}));
+    }
+
+    // Under a tight address-space limit an 8 MB document is printed whole,
+    // or refused with a clear line and nothing written, never cut short by
+    // Qt's own allocations failing part-way (a signal, or a PDF without
+    // its end). The PDF's last page ends with the document's last paragraph.
+    void tightMemoryLimitPrintsWholeOrRefuses_data()
+    {
+        QTest::addColumn<int>("limitKilobytes");
+        QTest::newRow("190,000 KB") << 190000;
+        QTest::newRow("200,000 KB") << 200000;
+    }
+    void tightMemoryLimitPrintsWholeOrRefuses()
+    {
+        QFETCH(int, limitKilobytes);
+        const QString input = dir_.filePath(QStringLiteral("eight.TLO"));
+        QByteArray body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        const QByteArray words = QByteArray(" of a long document, written to fill its lines.").repeated(6);
+        int paragraphs = 0;
+        while (body.size() < 8 * 1000 * 1000)
+            body += "Paragraph" + QByteArray::number(++paragraphs) + words + "\\par ";
+        body += "Closing" + QByteArray::number(paragraphs) + " paragraph.}";
+        writeFileBytes(input, body);
+        const QString out = dir_.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(limitKilobytes), tulivoBinary(),
+                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out, input});
+        QVERIFY(shell.waitForFinished(480000));
+        const QByteArray err = shell.readAllStandardError();
+        QVERIFY2(shell.exitStatus() == QProcess::NormalExit, err.constData());
+        const QString pdf = QDir(out).filePath(QStringLiteral("eight.pdf"));
+        if (shell.exitCode() != 0) {
+            QCOMPARE(shell.exitCode(), 1);
+            QVERIFY2(err.contains("eight.TLO") && err.contains("not enough memory"), err.constData());
+            QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            qInfo("refused: %s", err.trimmed().constData());
+            return;
+        }
+        QVERIFY2(err.isEmpty(), err.constData());
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({QStringLiteral("eight.pdf")}));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(120000));
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                                  .match(QString::fromLatin1(info.readAllStandardOutput()));
+        QVERIFY(pages.hasMatch());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), pages.captured(1), QStringLiteral("-l"), pages.captured(1),
+                                                 pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(120000));
+        const QString lastPage = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(lastPage.endsWith(QStringLiteral("Closing%1 paragraph.").arg(paragraphs)), qPrintable(lastPage.right(200)));
+        qInfo("printed whole: %s pages", qPrintable(pages.captured(1)));
     }
 
     // Every file the converter writes is readable as the umask says, as a

@@ -119,6 +119,8 @@ private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void piecesPrintAsOneLayout_data();
     void piecesPrintAsOneLayout();
+    void noLineCrossesTheBottomMargin_data();
+    void noLineCrossesTheBottomMargin();
     void converterKeepsEveryPagesMargins();
     void printKeepsEveryPagesMargins();
     void tallDocumentGivesEveryPage();
@@ -140,10 +142,17 @@ void PrintedPagesTest::piecesPrintAsOneLayout_data()
 {
     QTest::addColumn<bool>("extras");
     QTest::addColumn<int>("pieceCharacters");
-    QTest::newRow("paragraphs, tiny pieces") << false << 1;
-    QTest::newRow("paragraphs, pieces of a few pages") << false << 6000;
-    QTest::newRow("spacing, a page break and a table, tiny pieces") << true << 1;
-    QTest::newRow("spacing, a page break and a table, pieces of a page") << true << 1500;
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<int>("defaultPoints"); // the document's default font, 0 as loaded
+    QTest::newRow("paragraphs, tiny pieces") << false << 1 << 220 << 0;
+    QTest::newRow("paragraphs, pieces of a few pages") << false << 6000 << 220 << 0;
+    QTest::newRow("spacing, a page break and a table, tiny pieces") << true << 1 << 220 << 0;
+    QTest::newRow("spacing, a page break and a table, pieces of a page") << true << 1500 << 220 << 0;
+    QTest::newRow("a long document, pieces of a few pages") << false << 7000 << 6000 << 0;
+    QTest::newRow("a long document, pieces of a page") << false << 2000 << 6000 << 0;
+    // A piece begins with an empty paragraph in the default font, whose
+    // line, large, reaches into the first line of a page.
+    QTest::newRow("a large default font, tiny pieces") << false << 1 << 220 << 40;
 }
 
 // Printed in pieces of any size, every word lands on the page and at the
@@ -154,8 +163,15 @@ void PrintedPagesTest::piecesPrintAsOneLayout()
         QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
     QFETCH(bool, extras);
     QFETCH(int, pieceCharacters);
+    QFETCH(int, paragraphs);
+    QFETCH(int, defaultPoints);
     RichTextBox box;
-    QVERIFY(!load(box, sampleDocument(220, extras), QStringLiteral("pieces.rtf")).isEmpty());
+    QVERIFY(!load(box, sampleDocument(paragraphs, extras), QStringLiteral("pieces.rtf")).isEmpty());
+    if (defaultPoints > 0) {
+        QFont font = box.document()->defaultFont();
+        font.setPointSize(defaultPoints);
+        box.document()->setDefaultFont(font);
+    }
     const QString whole = dir_.filePath(QStringLiteral("whole.pdf"));
     const QString pieces = dir_.filePath(QStringLiteral("pieces.pdf"));
     QCOMPARE(printToPdf(*box.document(), whole, 1 << 30), QString());
@@ -179,6 +195,39 @@ void PrintedPagesTest::piecesPrintAsOneLayout()
                                     .arg(e.text)
                                     .arg(e.box.left())
                                     .arg(e.box.top())));
+        }
+    }
+}
+
+void PrintedPagesTest::noLineCrossesTheBottomMargin_data()
+{
+    QTest::addColumn<int>("pieceCharacters");
+    QTest::newRow("one piece") << (1 << 30);
+    QTest::newRow("the program's pieces") << kPrintPieceCharacters;
+    QTest::newRow("pieces of a few pages") << 7000;
+}
+
+// A long document of mixed sizes: Qt lays a long text out in steps, and a
+// step that resumed near a page's end left a paragraph's first line across
+// the page's end, below the margin, now and then over a few hundred pages.
+void PrintedPagesTest::noLineCrossesTheBottomMargin()
+{
+    if (!havePoppler())
+        QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    QFETCH(int, pieceCharacters);
+    RichTextBox box;
+    QVERIFY(!load(box, sampleDocument(6000, false), QStringLiteral("long.rtf")).isEmpty());
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QCOMPARE(printToPdf(*box.document(), pdf, pieceCharacters), QString());
+    const QList<Page> pages = pdfPages(pdf);
+    QVERIFY2(pages.size() >= 100, qPrintable(QString::number(pages.size())));
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        for (const Word &word : pages[p].words) {
+            QVERIFY2(pages[p].size.height() - word.box.bottom() >= kMargin - kSlack,
+                     qPrintable(QStringLiteral("page %1: %2 ends %3 pt above the page's end")
+                                    .arg(p + 1)
+                                    .arg(word.text)
+                                    .arg(pages[p].size.height() - word.box.bottom())));
         }
     }
 }
