@@ -33,10 +33,23 @@ tulivo_part(rtf LIBS Qt6::Gui Threads::Threads)
 tulivo_part(platform LIBS Qt6::Widgets Qt6::PrintSupport EXTRA ${CMAKE_SOURCE_DIR}/resources/tulivo.qrc)
 tulivo_part(storage LIBS Qt6::Core)
 tulivo_part(unicode USES rtf platform storage)
+find_package(PkgConfig REQUIRED)
 tulivo_part(textbox USES unicode storage rtf platform LIBS Qt6::Widgets Qt6::PrintSupport)
+# The Unicode PDF's text shaped and written cluster by cluster: pango and
+# cairo (libpango1.0-dev, libcairo2-dev). Optional: without them that PDF is
+# Qt's, whose text layer loses conjuncts.
+option(TULIVO_SHAPED_PDF "Write the Unicode PDF with pango and cairo where they are found" ON)
+if(TULIVO_SHAPED_PDF)
+  pkg_check_modules(PANGOCAIRO IMPORTED_TARGET pangocairo cairo-pdf)
+endif()
+if(TULIVO_SHAPED_PDF AND PANGOCAIRO_FOUND)
+  target_compile_definitions(tulivo_textbox PUBLIC TULIVO_SHAPED_PDF)
+  target_link_libraries(tulivo_textbox PRIVATE PkgConfig::PANGOCAIRO)
+else()
+  message(STATUS "Without pango and cairo: the Unicode PDF keeps Qt's text layer")
+endif()
 # Spell checking: the hunspell library (libhunspell-dev); the dictionaries
 # are the system's own (hunspell-ml), found at run time.
-find_package(PkgConfig REQUIRED)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 tulivo_part(spelling USES unicode storage LIBS PkgConfig::HUNSPELL)
 tulivo_part(keyboard USES textbox platform)

@@ -10,7 +10,9 @@ set -euo pipefail
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation fonts-smc-manjari
   dpkg-dev file help2man
   # spell checking: the hunspell library (pkg-config finds it) and the Malayalam dictionary
-  libhunspell-dev pkgconf hunspell-ml)
+  libhunspell-dev pkgconf hunspell-ml
+  # the Unicode PDF's text, shaped and written cluster by cluster (optional in the build)
+  libpango1.0-dev libcairo2-dev)
 packages=(
   "${run_packages[@]}"
   # smoke tests and screenshots under a real X server

@@ -13,6 +13,7 @@
 #include "DocumentPrinter.h"
 #include "RichTextBox.h"
 #include "UnicodeConvert.h"
+#include "UnicodePdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,7 +170,8 @@ bool isWholePdf(const QString &path)
 
 // The printer reports no failure of its own, so the PDF goes to a fresh file
 // beside the target first; only a file that came out replaces the target.
-bool writePdf(const RichTextBox &box, const QString &target, QString *error)
+// A Unicode document's PDF is written so that its text reads back.
+bool writePdf(const RichTextBox &box, bool unicode, const QString &target, QString *error)
 {
     QTemporaryFile scratch(QFileInfo(target).absolutePath() + QStringLiteral("/.tulivo-XXXXXX.pdf"));
     if (!scratch.open()) {
@@ -178,7 +180,9 @@ bool writePdf(const RichTextBox &box, const QString &target, QString *error)
     }
     scratch.close();
     PrintOutcome printed;
-    {
+    if (unicode) {
+        printed = printUnicodePdf(*box.document(), scratch.fileName());
+    } else {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(scratch.fileName());
@@ -256,7 +260,7 @@ bool convertOneFile(const Request &request, const QString &path)
         written = box.SaveFile(target, &error);
         break;
     case Format::Pdf:
-        written = writePdf(box, target, &error);
+        written = writePdf(box, request.unicode.toUnicode, target, &error);
         break;
     case Format::Odt:
         written = writeOdt(*box.document(), target, &error);

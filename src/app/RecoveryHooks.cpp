@@ -10,8 +10,10 @@
 #include "RecoveryStore.h"
 
 #include <QFile>
+#include <QList>
 
 #include <algorithm>
+#include <memory>
 
 void frmMain::startRecovery()
 {
@@ -49,23 +51,53 @@ void frmMain::offerRecovery()
         return;
     }
     const MsgAnswer answer = interaction().messageBox(this, text, programTitle(), MsgIcon::Exclamation, MsgButtons::YesNo);
-    for (const LeftoverCopy &leftover : leftovers.copies) {
-        if (answer != MsgAnswer::Yes) {
+    if (answer != MsgAnswer::Yes) {
+        for (const LeftoverCopy &leftover : leftovers.copies)
             QFile::remove(leftover.file);
-            continue;
-        }
-        Form1 *restored = nullptr;
-        const QMetaObject::Connection made =
-            connect(this, &frmMain::documentWindowCreated, this, [&restored](Form1 *form) { restored = form; });
-        runCommand(Command::NewDocument);
-        disconnect(made);
-        if (!restored)
-            continue;
-        showRecoveredCopy(restored, leftover.copy);
-        // The copy stays, as this window's, until the window is saved or closed.
-        const QString file = recovery_->copyFileOf(restored);
-        if (store.adopt(leftover.file, file))
-            recovery_->adoptCopy(restored, file, leftover.copy.path);
+        store.releaseLeftovers();
+        return;
     }
-    store.releaseLeftovers();
+    restoreLeftovers(std::make_shared<QList<LeftoverCopy>>(leftovers.copies));
+}
+
+// Each copy is read into a window still outside the workspace, a large one
+// in the background, one after the other; the window comes once its copy is
+// read. A copy whose restore was cancelled (Esc) or failed stays where it
+// was, for the next start to offer again.
+void frmMain::restoreLeftovers(std::shared_ptr<QList<LeftoverCopy>> waiting)
+{
+    while (!waiting->isEmpty()) {
+        const LeftoverCopy leftover = waiting->takeFirst();
+        auto *form = new Form1(this);
+        form->hide();
+        struct Turn
+        {
+            bool over = false;
+            bool inBackground = false;
+        };
+        const auto turn = std::make_shared<Turn>();
+        const auto intoWorkspace = [this, form, caption = leftover.copy.caption] {
+            newDocumentWindow(newDocumentCounter_, form);
+            form->setWindowTitle(caption);
+        };
+        const auto done = [this, form, leftover, waiting, turn](bool restored) {
+            turn->over = true;
+            if (!restored) {
+                delete form;
+            } else {
+                // The copy stays, as this window's, until the window is saved or closed.
+                const QString file = recovery_->copyFileOf(form);
+                if (recovery_->store().adopt(leftover.file, file))
+                    recovery_->adoptCopy(form, file, leftover.copy.path);
+            }
+            if (turn->inBackground)
+                restoreLeftovers(waiting);
+        };
+        restoreRecoveredCopy(form, leftover.copy, done, intoWorkspace);
+        if (!turn->over) {
+            turn->inBackground = true;
+            return;
+        }
+    }
+    recovery_->store().releaseLeftovers();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class CommonDialog;
@@ -24,6 +25,7 @@ class QTimer;
 class QToolBar;
 class RecentFilesMenu;
 class RecoveryScheduler;
+struct LeftoverCopy;
 class QSessionManager;
 class RichTextBox;
 class StatusBar;
@@ -145,7 +147,11 @@ private:
     void openStartupFiles();
     void comeToFront();
     void openInNewWindows(const QStringList &paths);
+    void openNextInNewWindow();
     QStringList startupFiles_;
+    QStringList waitingToOpen_; // in new windows, one after the other
+    bool openingInNewWindow_ = false;
+    bool newDocumentAfterFiles_ = false; // asked for with the start-up files, opened after them
     bool startupFilesOpened_ = false;
     bool newDocumentRequested_ = false;
 
@@ -158,6 +164,7 @@ private:
     // -- recovery copies (RecoveryHooks.cpp) --
     void startRecovery(); // at the end of the constructor
     void offerRecovery(); // once the frame is shown
+    void restoreLeftovers(std::shared_ptr<QList<LeftoverCopy>> waiting);
     RecoveryScheduler *recovery_ = nullptr; // none while copies are off
 
     QMdiArea *mdiArea_ = nullptr;

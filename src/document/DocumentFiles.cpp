@@ -1,5 +1,6 @@
 #include "DocumentFiles.h"
 
+#include "BackgroundOpen.h"
 #include "BusyCursor.h"
 #include "CommonDialog.h"
 #include "FileHistory.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 
 #include <new>
@@ -96,7 +98,21 @@ void openDocument(Form1 *document)
         return;
     fileHistory::setLastFolderOf(path);
     OpenUndo::attach(*document->T1); // what the window held comes back with Undo
-    openDocumentFile(document, path);
+    openDocumentFileThen(document, path);
+}
+
+void openDocumentFileThen(Form1 *document, const QString &path, std::function<void(bool loaded)> done,
+                          std::function<void()> beforeSwap)
+{
+    QPointer<Form1> window = document;
+    BackgroundOpen::open(*document, path, [window, path, done](BackgroundOpen::Outcome outcome, const QString &error) {
+        if (window && outcome == BackgroundOpen::Outcome::Failed)
+            reportFileError(window, error);
+        if (window && outcome == BackgroundOpen::Outcome::Loaded)
+            emit window->fileLoaded(path);
+        if (done)
+            done(window && outcome == BackgroundOpen::Outcome::Loaded);
+    }, std::move(beforeSwap));
 }
 
 bool openDocumentFile(Form1 *document, const QString &path)

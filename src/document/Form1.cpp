@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "BackgroundOpen.h"
 #include "CommonDialog.h"
 #include "DocumentFiles.h"
 #include "FindPanel.h"
@@ -184,6 +185,9 @@ void Form1::placeTextBox()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    // Closing cancels an open still being read; the prompt is about what the window holds.
+    if (BackgroundOpen *open = BackgroundOpen::of(*this))
+        open->cancel();
     if (confirmClose(this)) {
         event->accept();
         emit closedThroughPrompt();

@@ -1,13 +1,12 @@
 #include "RecoveryOffer.h"
 
+#include "BackgroundOpen.h"
 #include "Form1.h"
+#include "Interaction.h"
 #include "RecoveryCopies.h"
-#include "RichTextBox.h"
-#include "Rtf.h"
 
 #include <QDir>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QPointer>
 
 QString recoveryMessage(int cutOff, int unsavedAtExit, const QStringList &damaged)
 {
@@ -40,20 +39,17 @@ QString recoveryMessage(int cutOff, int unsavedAtExit, const QStringList &damage
     return text;
 }
 
-void showRecoveredCopy(Form1 *form, const RecoveryCopy &copy)
+void restoreRecoveredCopy(Form1 *form, const RecoveryCopy &copy, std::function<void(bool restored)> done,
+                          std::function<void()> beforeSwap)
 {
-    form->setWindowTitle(copy.caption);
-    RichTextBox *box = form->T1;
-    QTextDocument *document = box->document();
+    QPointer<Form1> window = form;
     // Read as a file is, and no step the user could undo.
-    const QTextCharFormat base = box->baseCharFormat();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    QTextCursor cursor(document);
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.setBlockCharFormat(base);
-    rtf::insertRtf(cursor, copy.rtf, base);
-    box->setTextCursor(QTextCursor(document));
-    box->setCurrentCharFormat(base);
-    document->setUndoRedoEnabled(true);
+    BackgroundOpen::openBytes(*form, copy.caption, copy.rtf,
+                              [window, done](BackgroundOpen::Outcome outcome, const QString &error) {
+                                  if (window && outcome == BackgroundOpen::Outcome::Failed)
+                                      interaction().messageBox(window, error, programTitle(), MsgIcon::Critical,
+                                                               MsgButtons::OK);
+                                  done(window && outcome == BackgroundOpen::Outcome::Loaded);
+                              },
+                              std::move(beforeSwap));
 }

@@ -45,6 +45,10 @@ public:
     // The view whose top stays on the same text while heights above it
     // change from estimated to exact.
     void setAnchor(QScrollBar *verticalBar);
+    // After the document came from the thread that prepared this layout
+    // (prepareLazyLayout): Qt's font engines are each thread's own and went
+    // with it, so the few paragraphs laid out there are laid out again here.
+    void layOutAgainOnThisThread();
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -72,6 +76,11 @@ private:
         int64_t top = 0, bottom = 0;      // the root frame's margins above and below
         int64_t contentWidth = 0;         // the page's width less the margins
         qreal scale = 1;                  // paint device's dots per inch over the default
+        bool operator==(const Geometry &o) const
+        {
+            return left == o.left && right == o.right && top == o.top && bottom == o.bottom
+                   && contentWidth == o.contentWidth && scale == o.scale;
+        }
     };
 
     // What laying out a block needs beyond its text and formats.
@@ -144,6 +153,9 @@ private:
     mutable Geometry geometry_;
     mutable bool pageNull_ = true;
     mutable bool needsReset_ = true;
+    // The paint device of the last change told: Qt tells a new one (a swap
+    // back at another zoom) only as a change of the whole document.
+    mutable const QPaintDevice *madeFor_ = nullptr;
     mutable LineStats stats_; // of the lines laid out, for estimates
     mutable int nextDispatch_ = 0;    // where handing blocks to the measuring threads goes on
     mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks
@@ -169,6 +181,11 @@ private:
 // Gives the document of `view` the lazy layout, unless it is switched off or
 // the document holds what it cannot lay out. Call whenever a document is set.
 void useLazyLayout(QTextDocument *document, QTextEdit *view);
+// Gives a document that no view shows yet the lazy layout for a view `width`
+// pixels wide, on the document's own thread (a worker that read it): the
+// pass over every paragraph is made there, and a view of that width taking
+// the document makes none.
+void prepareLazyLayout(QTextDocument *document, int width);
 // On by default; benchmarks switch it off to measure Qt's own layout.
 void setLazyLayoutEnabled(bool enabled);
 bool lazyLayoutEnabled();

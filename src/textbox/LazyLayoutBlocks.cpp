@@ -221,3 +221,21 @@ QTextBlock LazyDocumentLayout::placedBlock(int index) const
     block.layout()->setPosition(QPointF(real(geometry_.left), real(blockTop(index))));
     return block;
 }
+
+void LazyDocumentLayout::layOutAgainOnThisThread()
+{
+    ensureCurrent();
+    if (!(measureGeometry() == geometry_)) {
+        needsReset_ = true; // another device measures otherwise: the box makes it all again
+        return;
+    }
+    madeFor_ = paintDevice(); // measures as the one it was made for
+    QTextDocument *doc = document();
+    for (size_t index = 0; index < exact_.size(); ++index) {
+        if (!exact_[index])
+            continue;
+        const QTextBlock block = doc->findBlockByNumber(int(index));
+        if (block.isValid())
+            makeExact(int(index), block);
+    }
+}

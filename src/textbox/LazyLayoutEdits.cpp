@@ -20,6 +20,7 @@ void LazyDocumentLayout::reset() const
     QTextDocument *doc = document();
     pageNull_ = doc->pageSize().isNull();
     geometry_ = measureGeometry();
+    madeFor_ = paintDevice();
     const int n = doc->blockCount();
     const bool sameBlocks = int(exact_.size()) == n;
     const std::vector<uint8_t> wasExact = sameBlocks ? exact_ : std::vector<uint8_t>();
@@ -168,7 +169,15 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     anchorValue_ = INT_MIN; // blocks renumbered: found again at the next slice
     const int length = doc->characterCount();
     const bool whole = (charsRemoved == 0 && charsAdded == length) || int(exact_.size()) == 0;
-    if (whole || needsReset_ || (wasNull && !pageNull_)) {
+    // The page set again as it was (a view taking a document prepared for its
+    // width): the tables stand, and a pass over every paragraph is spared.
+    const bool samePage = whole && charsRemoved == 0 && !needsReset_ && !wasNull && !pageNull_
+                          && int(exact_.size()) == doc->blockCount() && paintDevice() == madeFor_
+                          && measureGeometry() == geometry_;
+    madeFor_ = paintDevice(); // what follows makes the tables for it
+    if (samePage) {
+        // nothing to make again
+    } else if (whole || needsReset_ || (wasNull && !pageNull_)) {
         reset();
     } else {
         spliceChange(from, charsAdded);

@@ -109,3 +109,15 @@ void useLazyLayout(QTextDocument *document, QTextEdit *view)
         layout->setAnchor(view->verticalScrollBar());
     document->setDocumentLayout(layout);
 }
+
+void prepareLazyLayout(QTextDocument *document, int width)
+{
+    if (width <= 0)
+        return;
+    // A null page first, as a view taking the document would have it: a
+    // document's own page (none) would send the layout back to Qt's.
+    document->setPageSize(QSizeF(0, 0));
+    useLazyLayout(document, nullptr);
+    if (qobject_cast<LazyDocumentLayout *>(document->documentLayout()))
+        document->setPageSize(QSizeF(width, -1)); // as a view of that width sets it
+}

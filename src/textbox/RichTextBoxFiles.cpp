@@ -2,8 +2,6 @@
 #include "RichTextBox.h"
 
 #include "InPlaceWrite.h"
-#include "LoadMemory.h"
-#include "RegularFileOpen.h"
 #include "RichTextBoxLoad.h"
 #include "SaveFileCommit.h"
 #include "WriteErrors.h"
@@ -16,14 +14,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
-
-QString readError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
-}
-
-} // namespace
 
 QString RichTextBox::SelRTF() const
 {
@@ -43,18 +33,13 @@ void RichTextBox::setSelRTF(const QString &rtf)
 
 bool RichTextBox::LoadFile(const QString &path, QString *error)
 {
-    const QFileInfo info(path);
-    QString reason;
-    QFile file(path);
-    if (!info.exists())
-        reason = QStringLiteral("the file does not exist");
-    else if (info.isDir())
-        reason = QStringLiteral("it is a folder, not a file");
-    else if (reason = openRegularFileForReading(file); reason.isEmpty())
-        reason = memoryEnoughToLoad(file.size()) ? loadIntoBox(*this, file) : notEnoughMemoryToLoad();
+    QFile file;
+    QString reason = openFileToLoad(path, file);
+    if (reason.isEmpty())
+        reason = loadIntoBox(*this, file);
     if (!reason.isEmpty()) {
         if (error)
-            *error = readError(QDir::toNativeSeparators(path), reason);
+            *error = cannotReadMessage(QDir::toNativeSeparators(path), reason);
         return false;
     }
     if (error)

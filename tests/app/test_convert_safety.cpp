@@ -27,6 +27,14 @@ Run runTulivo(const QStringList &arguments, const QString &workingDir = QString(
     return runHeadless(arguments, workingDir, waitMs);
 }
 
+QStringList unicodeArguments(bool unicode)
+{
+    if (!unicode)
+        return {};
+    return {QStringLiteral("--unicode"), QStringLiteral("--glyph-map"),
+            sourceDir() + QStringLiteral("/tests/data/unicode/sample-glyphs.map")};
+}
+
 } // namespace
 
 class TestConvertSafety : public QObject
@@ -177,8 +185,15 @@ private slots:
     // Out of memory part-way through a PDF (injected at its third page):
     // a clear line, exit status 1, no PDF and no scratch file left, the old
     // file kept; the next file is converted.
+    void outOfMemoryWhilePrintingLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("unicode"); // printed through the shaping PDF writer
+        QTest::newRow("pdf") << false;
+        QTest::newRow("pdf --unicode") << true;
+    }
     void outOfMemoryWhilePrintingLeavesNothing()
     {
+        QFETCH(bool, unicode);
         const QString input = dir_.filePath(QStringLiteral("long.TLO"));
         QByteArray body = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
         for (int i = 0; i < 600; ++i)
@@ -189,8 +204,8 @@ private slots:
         const QString out = dir_.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
         writeFileBytes(QDir(out).filePath(QStringLiteral("long.pdf")), "the old file");
-        const HeadlessRun run = runHeadless({QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out,
-                                             input, small},
+        const HeadlessRun run = runHeadless(QStringList{QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out}
+                                                + unicodeArguments(unicode) + QStringList{input, small},
                                             QString(), 120000, {{QStringLiteral("TULIVO_TEST_PRINT_OUT_OF_MEMORY_AT_PAGE"), QStringLiteral("3")}});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains("long.TLO") && run.err.contains("not enough memory"), run.err.constData());
@@ -306,17 +321,22 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("room");
+        QTest::addColumn<bool>("unicode");
         for (const char *format : {"txt", "rtf", "pdf", "odt"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, no room").arg(QLatin1String(format))))
-                << QString::fromLatin1(format) << 0;
+                << QString::fromLatin1(format) << 0 << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, room for a part").arg(QLatin1String(format))))
-                << QString::fromLatin1(format) << 8192;
+                << QString::fromLatin1(format) << 8192 << false;
         }
+        // The Unicode PDF has a writer of its own.
+        QTest::newRow("pdf --unicode, no room") << QStringLiteral("pdf") << 0 << true;
+        QTest::newRow("pdf --unicode, room for a part") << QStringLiteral("pdf") << 8192 << true;
     }
     void fullDiskSaysSoAndKeepsTheOldFile()
     {
         QFETCH(QString, format);
         QFETCH(int, room);
+        QFETCH(bool, unicode);
         SmallDisk disk(256);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.whyNot()));
@@ -328,7 +348,8 @@ private slots:
         const QString old = disk.filePath(QStringLiteral("big.") + format);
         writeFileBytes(old, "the old file");
         disk.fill(room);
-        const Run run = runTulivo({QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), disk.path(), input});
+        const Run run = runTulivo(QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), disk.path()}
+                                  + unicodeArguments(unicode) + QStringList{input});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains("No space left on device") || run.err.contains("disk is full"), run.err.constData());
         QVERIFY2(!run.err.contains("Unknown error"), run.err.constData());

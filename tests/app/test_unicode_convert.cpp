@@ -5,6 +5,7 @@
 #include "RichTextBox.h"
 #include "HeadlessRun.h"
 #include "TestSupport.h"
+#include "UnicodePdf.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -165,6 +166,11 @@ void TestUnicodeConvert::pdfWithUnicode()
     QVERIFY2(text.contains(u8("\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02")), qPrintable(text));
     QVERIFY2(text.contains(u8("Kerala")), qPrintable(text));
     QVERIFY2(!text.contains(u8("mlyfLM")) && !text.contains(u8("EkrLM")), qPrintable(text));
+    // Shaped and written by cluster, the words with a sign before their
+    // consonant and a conjunct read back too.
+    if (unicodePdfKeepsText())
+        QCOMPARE(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+                 glyphDocumentText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
 }
 
 void TestUnicodeConvert::textFileFromUnicode()

@@ -1,6 +1,8 @@
 // Recovery copies: reading a document in slices while it is edited, the copy
 // file, when copies are written and removed, and what the next start offers.
+#include "BackgroundOpen.h"
 #include "DocumentSnapshot.h"
+#include "ReadGate.h"
 #include "Form1.h"
 #include "RecoveryCopies.h"
 #include "RecoveryOffer.h"
@@ -16,6 +18,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTextBlock>
@@ -167,6 +170,8 @@ private slots:
     void lockGoesAtEveryNormalEnd_data();
     void lockGoesAtEveryNormalEnd();
     void nextStartRestoresOnYes();
+    void largeCopyRestoredInTheBackground_data();
+    void largeCopyRestoredInTheBackground();
     void nextStartDeletesOnNo();
     void damagedCopyIsKeptAndReported();
     void copiesOfARunningProgramAreNotOffered();
@@ -702,6 +707,85 @@ void RecoveryTest::nextStartRestoresOnYes()
     frame.runCommand(Command::SaveDocument);
     QTRY_COMPARE_WITH_TIMEOUT(bench.files().size(), 1, 20000);
     QVERIFY(QFile::exists(scheduler->copyFileOf(restored[1])));
+}
+
+namespace {
+// A run that crashed with one large document, ending in `marker`.
+void crashedRunWithLargeDocument(const QByteArray &marker)
+{
+    auto *frame = new frmMain;
+    QVERIFY(frame->loadAndShow());
+    RecoveryScheduler *scheduler = schedulerOf(*frame);
+    Form1 *form = newDocument(*frame);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 Ombrita;}}\\f0 ";
+    while (rtf.size() < BackgroundOpen::kLargeFile * 3)
+        rtf += "\\'e0\\'e1 {\\b kaa} words of a line\\par\n";
+    form->T1->setSelRTF(QString::fromLatin1(rtf + marker + "}"));
+    form->setWindowTitle(QStringLiteral("Long letter"));
+    QTRY_VERIFY_WITH_TIMEOUT(scheduler->writesDone() >= 1
+                                 && textOf(*readCopy(scheduler->copyFileOf(form))) == form->T1->Text(),
+                             20000);
+    delete frame;
+}
+} // namespace
+
+void RecoveryTest::largeCopyRestoredInTheBackground_data()
+{
+    QTest::addColumn<bool>("cancel"); // Esc while the copy is read
+    QTest::newRow("read") << false;
+    QTest::newRow("Esc") << true;
+}
+
+// A large copy is read as a large file is opened: the window comes once it
+// is read; a cancelled one leaves no window and its copy for the next start.
+void RecoveryTest::largeCopyRestoredInTheBackground()
+{
+    QFETCH(bool, cancel);
+    RecoveryBench bench;
+    crashedRunWithLargeDocument("copymarker");
+    QCOMPARE(bench.files().size(), 1);
+    const QString leftover = QDir(bench.folder()).filePath(bench.files().first());
+
+    ReadGate gate;
+    bench.scripted.messageAnswers << MsgAnswer::Yes;
+    {
+        frmMain frame;
+        QVERIFY(frame.loadAndShow());
+        QTRY_VERIFY(gate.reached.load());
+        QVERIFY(documents(frame).isEmpty()); // still being read, the program answering
+        QTRY_VERIFY(frame.statusBar()->currentMessage().startsWith(QStringLiteral("Opening Long letter: ")));
+        if (cancel)
+            QTest::keyClick(frame.workspace(), Qt::Key_Escape);
+        gate.open = true;
+        QTRY_VERIFY(frame.findChildren<BackgroundOpen *>().isEmpty());
+        QCoreApplication::processEvents();
+        const QList<Form1 *> restored = documents(frame);
+        if (cancel) {
+            QVERIFY(restored.isEmpty());
+            QVERIFY(QFile::exists(leftover)); // kept, not this run's
+        } else {
+            QCOMPARE(restored.size(), 1);
+            QCOMPARE(restored[0]->windowTitle(), QStringLiteral("Long letter"));
+            QVERIFY(restored[0]->T1->Text().endsWith(QStringLiteral("copymarker")));
+            QVERIFY(!restored[0]->T1->isReadOnly());
+            QVERIFY(QFile::exists(schedulerOf(frame)->copyFileOf(restored[0])));
+            QVERIFY(!QFile::exists(leftover)); // now this run's copy
+        }
+        QCOMPARE(bench.files().size(), 1);
+        QCOMPARE(bench.scripted.messages().size(), 1); // the question only
+    }
+    if (!cancel)
+        return;
+    // The next start offers the cancelled copy again.
+    gate.open = true;
+    bench.scripted.messageAnswers << MsgAnswer::Yes;
+    frmMain again;
+    QVERIFY(again.loadAndShow());
+    QCOMPARE(bench.scripted.messages().size(), 2);
+    QVERIFY(bench.scripted.messages().last().text.contains(QStringLiteral("1 document can be restored")));
+    QTRY_VERIFY(again.findChildren<BackgroundOpen *>().isEmpty());
+    QCOMPARE(documents(again).size(), 1);
+    QVERIFY(documents(again).first()->T1->Text().endsWith(QStringLiteral("copymarker")));
 }
 
 void RecoveryTest::nextStartDeletesOnNo()
