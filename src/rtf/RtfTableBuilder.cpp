@@ -36,7 +36,9 @@ QTextTableFormat tableFormat(const RowDefinition &row)
     return format;
 }
 
-void setCellFormat(QTextTableCell cell, const CellDefinition &definition)
+// The cell's format with what the definition gives it; the same format
+// when it gives nothing.
+QTextTableCellFormat cellFormat(const QTextTableCell &cell, const CellDefinition &definition)
 {
     QTextTableCellFormat format = cell.format().toTableCellFormat();
     if (definition.background.isValid())
@@ -72,7 +74,7 @@ void setCellFormat(QTextTableCell cell, const CellDefinition &definition)
     if (definition.alignment != CellTop)
         format.setVerticalAlignment(definition.alignment == CellMiddle ? QTextCharFormat::AlignMiddle
                                                                       : QTextCharFormat::AlignBottom);
-    cell.setFormat(format);
+    return format;
 }
 
 } // namespace
@@ -161,9 +163,9 @@ void TableBuilder::placeCells(Open &open)
     open.last.clear();
     open.cell = 0;
     int column = 0;
-    // A cell's format changes the table, and the next look-up rebuilds its
-    // grid: the cells are found first, their formats set after.
-    const int columns = table.columns();
+    // The table has a column for each edge (asking the table may rebuild
+    // its grid of cells).
+    const int columns = int(open.edges.size());
     std::vector<std::pair<QTextTableCell, size_t>> formatted;
     for (size_t k = 0; k < cells.size(); ++k) {
         if (k > 0 && cells[k].horizontal == MergeNext) {
@@ -189,8 +191,12 @@ void TableBuilder::placeCells(Open &open)
         formatted.emplace_back(table.cellAt(r, column), k);
         column = last + 1;
     }
-    for (const auto &[cell, k] : formatted)
-        setCellFormat(cell, cells[k]);
+    // A cell whose definition changes nothing keeps its format untouched.
+    for (auto &[cell, k] : formatted) {
+        const QTextTableCellFormat format = cellFormat(cell, cells[k]);
+        if (format != cell.format())
+            cell.setFormat(format);
+    }
 }
 
 // A row with an edge the table does not have splits the column it falls

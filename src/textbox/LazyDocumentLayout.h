@@ -12,9 +12,12 @@
 //
 // A block is laid out, drawn and hit exactly as Qt's own layout does it, so
 // once every block is laid out the document looks and measures the same.
-// Only documents whose text sits in the root frame are taken (no tables, no
-// other frames, no lists); a document that gets one is handed back to Qt's
-// layout. Printing lays out a copy with Qt's layout and never meets this one.
+// Plain tables in the root frame (a thin collapsed grid, fixed column widths,
+// no merged or nested cells, no cell borders of their own) are laid out here
+// too, a row at a time: a row is one unit of the tree, its height given to
+// its first paragraph. Documents with other frames or tables, or lists, are
+// handed back to Qt's layout. Printing lays out a copy with Qt's layout and
+// never meets this one.
 
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
@@ -23,6 +26,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QBrush>
+#include <QTextFormat>
 
 #include <climits>
 #include <cstdint>
@@ -30,6 +35,7 @@
 
 class QScrollBar;
 class QTextEdit;
+class QTextTable;
 
 class LazyDocumentLayout : public QAbstractTextDocumentLayout
 {
@@ -39,8 +45,11 @@ public:
     ~LazyDocumentLayout() override;
 
     // Whether this layout can take the document: no frame but the root
-    // frame, no list.
+    // frame and plain tables in it, no list.
     static bool canLayOut(const QTextDocument *document);
+    // Whether the table is one this layout lays out itself.
+    // `gridBrush`, when given, gets the brush its grid is drawn in.
+    static bool isPlainTable(const QTextTable *table, QBrush *gridBrush = nullptr);
 
     // The view whose top stays on the same text while heights above it
     // change from estimated to exact.
@@ -137,7 +146,55 @@ private:
     void reportAndRestoreAnchor();
     void scheduleWork() const;
     void handBackToQt() const;
+    void handBackNow() const;
     int64_t totalHeight() const;
+
+    // A plain table: its cells' paragraphs are numbered in row order, so a
+    // row is a run of blocks; the row's height is the advance of its first.
+    struct TableUnit
+    {
+        QPointer<QTextTable> table;
+        int rows = 0, columns = 0;
+        int firstBlock = 0, endBlock = 0;   // the blocks of its cells
+        std::vector<int> cellStart;         // first block of each cell, row by row, and endBlock
+        std::vector<int64_t> edges;         // x of each column's left edge and of the last one's right
+        int64_t padding = 0;                // the table's cell padding
+        QTextTableFormat format;            // as scanned: another one means another layout
+        QBrush grid;                        // the table's border, or its cells' own
+    };
+    void scanTables() const;
+    std::vector<int64_t> columnEdges(const QTextTableFormat &format, int columns) const;
+    int tableAt(int index) const { return index < int(tableOf_.size()) ? tableOf_[size_t(index)] : -1; }
+    int rowHead(int index) const;
+    int rowOf(const TableUnit &unit, int index) const;
+    int64_t tableLeft(const TableUnit &unit) const;
+    int64_t layOutRow(const TableUnit &unit, int row, int64_t *width) const;
+    int64_t estimateRow(const TableUnit &unit, int row) const;
+    int64_t tableExtraAbove(const TableUnit &unit, int row) const;
+    void placeRow(const TableUnit &unit, int row) const;
+    void drawRow(QPainter *painter, const PaintContext &context, const TableUnit &unit, int row) const;
+    PaintContext cellContext(const PaintContext &context, const TableUnit &unit, int index) const;
+    int hitTestTable(const TableUnit &unit, QPointF point, int *position, QTextLayout **hitLayout,
+                     Qt::HitTestAccuracy accuracy) const;
+    bool isEmptyBeforeTable(int index) const;
+    bool isEmptyAfterTable(int index) const;
+    bool touchesTable(int firstBlock, int lastBlock) const;
+    void fixTableGaps() const;
+    void resetKeepingTheView(int editedBlock, int blocksAdded) const;
+    int64_t gapBeside(int index, const QTextBlock &block) const;
+    int64_t tableGapBelow(const QTextBlock &after) const;
+    int64_t estimatedAdvance(int index, const QTextBlock &block) const;
+    void makeRowExact(int index) const;
+    bool relayOutRows(int firstBlock, int lastBlock) const;
+    bool tablesMatchFrames() const;
+    void handBackUnlessPlain() const;
+    mutable bool frameCheckPending_ = false;
+    mutable bool restoreViewNow_ = false; // set by a reset that keeps the view
+
+    mutable std::vector<TableUnit> tables_;
+    mutable std::vector<int> tableOf_;       // per block: its table in tables_, or -1
+    mutable std::vector<int64_t> cellX_;     // per block in a table: the cell's text left, 1/64 pixel
+    mutable std::vector<int64_t> cellY_;     // per block in a table: its top below the row's top
 
     // Fenwick tree over the blocks' advances (height plus the gap below).
     void rebuildTree() const;

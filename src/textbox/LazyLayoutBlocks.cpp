@@ -162,8 +162,14 @@ int64_t LazyDocumentLayout::layOutBlock(const QTextBlock &block, int64_t *width)
 
 void LazyDocumentLayout::makeExact(int index, const QTextBlock &block) const
 {
+    if (tableAt(index) >= 0) {
+        makeRowExact(index);
+        return;
+    }
     int64_t width = 0;
-    const int64_t height = layOutBlock(block, &width);
+    int64_t height = layOutBlock(block, &width);
+    if (isEmptyBeforeTable(index) || isEmptyAfterTable(index))
+        height = 0; // Qt's layout gives it no room of its own
     const bool wasWidest = width_[size_t(index)] == widest_ && widest_ > 0;
     width_[size_t(index)] = width;
     if (!exact_[size_t(index)]) {
@@ -216,9 +222,23 @@ QTextBlock LazyDocumentLayout::placedBlock(int index) const
     const QTextBlock block = document()->findBlockByNumber(index);
     if (!block.isValid() || index >= int(exact_.size()))
         return QTextBlock();
-    if (!exact_[size_t(index)] || block.layout()->lineCount() == 0)
+    if (!exact_[size_t(index)] || (block.layout()->lineCount() == 0 && block.isVisible()))
         makeExact(index, block);
-    block.layout()->setPosition(QPointF(real(geometry_.left), real(blockTop(index))));
+    if (const int t = tableAt(index); t >= 0) {
+        const TableUnit &unit = tables_[size_t(t)];
+        const int row = rowOf(unit, index);
+        const int head = unit.cellStart[size_t(row) * size_t(unit.columns)];
+        block.layout()->setPosition(
+            QPointF(real(cellX_[size_t(index)]), real(blockTop(head) + tableExtraAbove(unit, row) + cellY_[size_t(index)])));
+    } else if (isEmptyAfterTable(index)) {
+        // Qt's layout puts it beside the table's last line, at its right edge.
+        const TableUnit &unit = tables_[size_t(tableAt(index - 1))];
+        block.layout()->setPosition(QPointF(real(unit.edges.back() + lazylayout::kOuterGap),
+                                            real(blockTop(index) - gap_[size_t(rowHead(index - 1))] + lazylayout::kOuterGap)
+                                                - block.layout()->boundingRect().height()));
+    } else {
+        block.layout()->setPosition(QPointF(real(geometry_.left), real(blockTop(index))));
+    }
     return block;
 }
 
@@ -232,8 +252,8 @@ void LazyDocumentLayout::layOutAgainOnThisThread()
     madeFor_ = paintDevice(); // measures as the one it was made for
     QTextDocument *doc = document();
     for (size_t index = 0; index < exact_.size(); ++index) {
-        if (!exact_[index])
-            continue;
+        if (!exact_[index] || (tableAt(int(index)) >= 0 && rowHead(int(index)) != int(index)))
+            continue; // a table's row is laid out once, from its first paragraph
         const QTextBlock block = doc->findBlockByNumber(int(index));
         if (block.isValid())
             makeExact(int(index), block);

@@ -1,6 +1,7 @@
 #include "LazyDocumentLayout.h"
 #include "LazyLayoutUnits.h"
 
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -31,6 +32,8 @@ void LazyDocumentLayout::reset() const
     widest_ = 0;
     inexactCount_ = n;
     stats_ = LineStats();
+    geometry_ = measureGeometry();
+    scanTables();
     rebuildTree();
     if (pageNull_)
         return;
@@ -43,9 +46,20 @@ void LazyDocumentLayout::reset() const
     int index = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++index) {
         gap_[size_t(index)] = gapAfter(block);
-        if (sampled[size_t(index)]) {
+        if (!wasExact.empty() && wasExact[size_t(index)] && tableAt(index) >= 0)
+            block.layout()->clearLayout();
+    }
+    fixTableGaps();
+    index = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++index) {
+        if (sampled[size_t(index)] && tableAt(index) >= 0) {
+            if (!exact_[size_t(index)])
+                makeExact(index, block); // the row, as a unit
+        } else if (sampled[size_t(index)]) {
             int64_t width = 0;
             advance_[size_t(index)] = layOutBlock(block, &width) + gap_[size_t(index)];
+            if (isEmptyBeforeTable(index) || isEmptyAfterTable(index))
+                advance_[size_t(index)] = 0;
             width_[size_t(index)] = width;
             widest_ = std::max(widest_, width);
             exact_[size_t(index)] = 1;
@@ -57,12 +71,37 @@ void LazyDocumentLayout::reset() const
     index = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++index) {
         if (!exact_[size_t(index)])
-            advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
+            advance_[size_t(index)] = estimatedAdvance(index, block);
     }
     rebuildTree();
     // The end, as a view scrolled to the bottom shows it: laid out now, the
     // bottom stays the bottom when it is drawn.
     layOutAbove(n - 1, screenHeight(), std::numeric_limits<int64_t>::min());
+}
+
+// Starts again from estimates, the text at the view's top staying there:
+// the heights above it change, the view follows its text.
+void LazyDocumentLayout::resetKeepingTheView(int editedBlock, int blocksAdded) const
+{
+    int top = -1;
+    int64_t offset = 0;
+    if (anchor_ && !exact_.empty()) {
+        const int64_t viewTop = fixed(anchor_->value());
+        top = indexAtY(viewTop);
+        offset = viewTop - blockTop(top);
+    }
+    reset();
+    if (top < 0 || pageNull_)
+        return;
+    if (top > editedBlock)
+        top += blocksAdded;
+    top = std::clamp(top, 0, knownBlocks() - 1);
+    if (!exact_[size_t(top)])
+        makeExact(top, document()->findBlockByNumber(top));
+    anchorIndex_ = top;
+    anchorOffset_ = offset;
+    anchorValue_ = anchor_->value(); // taken: the view has not moved
+    restoreViewNow_ = true;
 }
 
 // An edit: the blocks it touched get estimates (or, when few, their exact
@@ -86,6 +125,20 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
     if (lastOld < first - 1 || lastOld >= oldCount || first >= newCount) {
         reset();
         return;
+    }
+    if (!tables_.empty() && (newCount != oldCount || touchesTable(first, last))) {
+        // Blocks renumbered around a table: its cells are found again.
+        // Typing in its cells lays out their rows; typing beside it, the
+        // paragraphs as anywhere else.
+        const bool inCells = std::any_of(tables_.begin(), tables_.end(), [&](const TableUnit &unit) {
+            return first < unit.endBlock && last >= unit.firstBlock;
+        });
+        if (newCount != oldCount || (inCells && !relayOutRows(first, last))) {
+            resetKeepingTheView(first, newCount - oldCount);
+            return;
+        }
+        if (inCells)
+            return;
     }
     const int oldSpan = lastOld - first + 1;
     const int newSpan = last - first + 1;
@@ -123,12 +176,18 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
         const int k = index - first;
         if (index == first || index == last || (oldSpan == newSpan && wasExact[size_t(k)]))
             block.layout()->clearLayout();
-        gap_[size_t(index)] = gapAfter(block);
+        gap_[size_t(index)] = tables_.empty() ? gapAfter(block) : gapBeside(index, block);
     }
     // The block before keeps its height; its margin below may follow the
     // block after it.
     int64_t beforeGapChange = 0;
-    if (first > 0) {
+    if (first > 0 && tableAt(first - 1) >= 0) {
+        // A table's last row: below it the table's gap and this block's top margin.
+        const int head = rowHead(first - 1);
+        const int64_t gap = tableGapBelow(firstBlock);
+        setAdvance(head, advance_[size_t(head)] + gap - gap_[size_t(head)]);
+        gap_[size_t(head)] = gap;
+    } else if (first > 0) {
         const int before = first - 1;
         const int64_t gap = gapAfter(firstBlock.previous());
         beforeGapChange = gap - gap_[size_t(before)];
@@ -145,9 +204,9 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
     index = first;
     for (QTextBlock block = firstBlock; block.isValid() && index <= last; block = block.next(), ++index) {
         if (inPlace)
-            setAdvance(index, estimate(block) + gap_[size_t(index)]);
+            setAdvance(index, estimatedAdvance(index, block));
         else
-            advance_[size_t(index)] = estimate(block) + gap_[size_t(index)];
+            advance_[size_t(index)] = estimatedAdvance(index, block);
     }
     if (!inPlace)
         rebuildTree();
@@ -161,9 +220,11 @@ void LazyDocumentLayout::spliceChange(int from, int charsAdded) const
 void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
-    if (!doc->rootFrame()->childFrames().isEmpty() || doc->pageSize().height() > 0
-        || (!doc->pageSize().isNull() && doc->pageSize().width() <= 0))
+    if (doc->pageSize().height() > 0 || (!doc->pageSize().isNull() && doc->pageSize().width() <= 0))
         handBackToQt();
+    // A frame that is new, or a table changed in shape: found again.
+    if (!tablesMatchFrames())
+        needsReset_ = true;
     const bool wasNull = pageNull_;
     pageNull_ = doc->pageSize().isNull();
     anchorValue_ = INT_MIN; // blocks renumbered: found again at the next slice
@@ -187,6 +248,12 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     if (pageNull_)
         return;
     scheduleWork();
+    if (restoreViewNow_) {
+        // Before the view makes sure of its caret at the new estimates: the
+        // text at its top goes back there first.
+        restoreViewNow_ = false;
+        reportAndRestoreAnchor();
+    }
     const QSizeF size = documentSize();
     if (size != reportedSize_) {
         reportedSize_ = size;

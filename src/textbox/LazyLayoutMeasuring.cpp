@@ -93,7 +93,7 @@ bool LazyDocumentLayout::refineSlice(qint64 budgetNs)
         while (index < n && block.isValid() && characters < 64 * 1024 && clock.nsecsElapsed() < budgetNs) {
             if (!exact_[size_t(index)]) {
                 MeasureJob job;
-                if (threads && measurableApart(block, &job.formats)) {
+                if (threads && tableAt(index) < 0 && measurableApart(block, &job.formats)) {
                     job.index = index;
                     job.text = block.text();
                     job.params = paramsFor(block);

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QtMath>
 
 #include <algorithm>
@@ -36,9 +37,34 @@ int LazyDocumentLayout::pageCount() const
 
 QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame *frame) const
 {
-    if (frame != document()->rootFrame() || pageNull_)
+    ensureCurrent();
+    if (pageNull_)
         return QRectF();
-    return QRectF(QPointF(0, 0), documentSize());
+    if (frame == document()->rootFrame())
+        return QRectF(QPointF(0, 0), documentSize());
+    // A table: as wide and high as its frame, from where Qt's layout puts
+    // it (at its first cell's text).
+    for (const TableUnit &unit : tables_) {
+        if (static_cast<QTextFrame *>(unit.table.data()) != frame)
+            continue;
+        const int lastHead = unit.cellStart[size_t(unit.rows - 1) * size_t(unit.columns)];
+        if (!exact_[size_t(lastHead)])
+            makeExact(lastHead, document()->findBlockByNumber(lastHead));
+        const int64_t top = blockTop(unit.firstBlock);
+        const int64_t bottom = blockTop(lastHead) + advance_[size_t(lastHead)] - gap_[size_t(lastHead)] + lazylayout::kOuterGap;
+        const QTextFormat first = unit.table->cellAt(0, 0).format();
+        const int64_t left = unit.edges.front() + lazylayout::kHalfLine
+                             + (first.hasProperty(QTextFormat::TableCellLeftPadding)
+                                    ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellLeftPadding))
+                                    : unit.padding);
+        const int64_t down = lazylayout::kOuterGap + lazylayout::kHalfLine
+                             + (first.hasProperty(QTextFormat::TableCellTopPadding)
+                                    ? lazylayout::fixed(first.doubleProperty(QTextFormat::TableCellTopPadding))
+                                    : unit.padding);
+        return QRectF(real(left), real(top + down), real(unit.edges.back() + lazylayout::kOuterGap - tableLeft(unit)),
+                      real(bottom - top));
+    }
+    return QRectF();
 }
 
 QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock &block) const
@@ -141,10 +167,29 @@ void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const qreal bottom = context.clip.isValid() ? context.clip.bottom() + slack : qreal(INT_MAX);
     int index = exactIndexAtY(fixed(std::max<qreal>(0, top)));
     const int n = knownBlocks();
+    int rowDrawn = -1;
     for (; index >= 0 && index < n; ++index) {
         const QTextBlock block = placedBlock(index);
-        if (!block.isValid() || block.layout()->position().y() > bottom)
+        if (!block.isValid())
             break;
+        if (const int t = tableAt(index); t >= 0) {
+            // A row's decorations first, then its cells' text; a tall cell
+            // ends below the view, the next cell of the row may not.
+            const int head = rowHead(index);
+            if (real(blockTop(head)) > bottom)
+                break;
+            const TableUnit &unit = tables_[size_t(t)];
+            if (head != rowDrawn) {
+                drawRow(painter, context, unit, rowOf(unit, head));
+                rowDrawn = head;
+            }
+            if (!context.selections.isEmpty()) {
+                drawBlock(painter, cellContext(context, unit, index), block);
+                continue;
+            }
+        } else if (block.layout()->position().y() > bottom && !isEmptyAfterTable(index)) {
+            break;
+        }
         drawBlock(painter, context, block);
     }
 }
@@ -195,17 +240,30 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
     captureAnchor();
     const int found = exactIndexAtY(fixed(point.y()));
     int index = std::max(0, found - 1);
+    while (index > 0 && advance_[size_t(index)] == 0 && tableAt(index) < 0)
+        --index; // an empty paragraph above a table takes no room: the one above it may be hit
     int position = document()->findBlockByNumber(index).position();
     int hit = Before;
     QTextLayout *hitLayout = nullptr;
     const int n = knownBlocks();
+    if (const int t = tableAt(index); t >= 0)
+        index = tables_[size_t(t)].firstBlock; // a table is hit as a whole
     for (; index < n; ++index) {
-        const QTextBlock block = placedBlock(index);
-        if (!block.isValid())
-            break;
         int blockHit = Before;
         int at = -1;
-        blockHit = hitTestBlock(block, point, &at, &hitLayout, accuracy);
+        bool below = true; // whether all after it lies below the point
+        if (const int t = tableAt(index); t >= 0) {
+            blockHit = hitTestTable(tables_[size_t(t)], point, &at, &hitLayout, accuracy);
+            below = point.y() < real(blockTop(index));
+            index = tables_[size_t(t)].endBlock - 1;
+        } else {
+            const QTextBlock block = placedBlock(index);
+            if (!block.isValid())
+                break;
+            blockHit = hitTestBlock(block, point, &at, &hitLayout, accuracy);
+            if (blockHit >= Inside && isEmptyBeforeTable(index))
+                continue; // Qt's layout hits the table below it instead
+        }
         if (blockHit >= Inside) {
             hit = blockHit;
             position = at;
@@ -218,7 +276,7 @@ int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accura
             position = at;
             hit = blockHit;
         }
-        if (blockHit == Before)
+        if (blockHit == Before && below)
             break; // every block after it lies below too
     }
     if (accuracy == Qt::ExactHit && hit < Exact)

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -58,10 +59,36 @@ bool lazylayout::measuresOnThreads() { return measureOnThreads; }
 
 bool LazyDocumentLayout::canLayOut(const QTextDocument *document)
 {
-    if (!document->rootFrame()->childFrames().isEmpty())
+    const QList<QTextFrame *> frames = document->rootFrame()->childFrames();
+    if (!std::all_of(frames.begin(), frames.end(),
+                     [](QTextFrame *frame) { return isPlainTable(qobject_cast<QTextTable *>(frame)); }))
         return false;
     const QList<QTextFormat> formats = document->allFormats();
     return std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return f.isListFormat(); });
+}
+
+// A table is checked once its construction has ended: while Qt inserts
+// one it is briefly in no state to judge (its widths not yet set).
+void LazyDocumentLayout::handBackUnlessPlain() const
+{
+    if (frameCheckPending_ || handingBack_)
+        return;
+    frameCheckPending_ = true;
+    QPointer<const LazyDocumentLayout> self(this);
+    QMetaObject::invokeMethod(
+        document(),
+        [self] {
+            if (!self)
+                return;
+            self->frameCheckPending_ = false;
+            if (!canLayOut(self->document())) {
+                self->handBackNow();
+            } else if (!self->tablesMatchFrames()) {
+                self->needsReset_ = true; // found at the next look
+                emit const_cast<LazyDocumentLayout *>(self.data())->update(QRectF());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void LazyDocumentLayout::handBackToQt() const
@@ -69,26 +96,28 @@ void LazyDocumentLayout::handBackToQt() const
     if (handingBack_)
         return;
     handingBack_ = true;
-    QPointer<QTextDocument> doc(document());
     QPointer<const LazyDocumentLayout> self(this);
-    QPointer<QScrollBar> bar(anchor_);
     QMetaObject::invokeMethod(
-        document(),
-        [doc, self, bar] {
-            if (!doc || !self || doc->documentLayout() != self)
-                return;
-            // The text at the view's top, to be found again in Qt's layout.
-            int topPosition = -1;
-            qreal offset = 0;
-            if (bar) {
-                topPosition = self->hitTest(QPointF(0, bar->value()), Qt::FuzzyHit);
-                offset = bar->value() - self->blockBoundingRect(doc->findBlock(topPosition)).top();
-            }
-            doc->setDocumentLayout(nullptr); // the document makes Qt's own layout
-            if (bar && topPosition >= 0)
-                keepViewOn(doc, bar, topPosition, offset);
-        },
-        Qt::QueuedConnection);
+        document(), [self] { if (self) self->handBackNow(); }, Qt::QueuedConnection);
+}
+
+void LazyDocumentLayout::handBackNow() const
+{
+    handingBack_ = true;
+    QTextDocument *doc = document();
+    if (!doc || doc->documentLayout() != this)
+        return;
+    QPointer<QScrollBar> bar(anchor_);
+    // The text at the view's top, to be found again in Qt's layout.
+    int topPosition = -1;
+    qreal offset = 0;
+    if (bar) {
+        topPosition = hitTest(QPointF(0, bar->value()), Qt::FuzzyHit);
+        offset = bar->value() - blockBoundingRect(doc->findBlock(topPosition)).top();
+    }
+    doc->setDocumentLayout(nullptr); // the document makes Qt's own layout; this one is gone
+    if (bar && topPosition >= 0)
+        keepViewOn(doc, bar, topPosition, offset);
 }
 
 // ---- the switch ----

@@ -16,6 +16,11 @@ inline qreal real(int64_t value) { return qreal(value) / 64; }
 // more (a paste, a format over everything) get estimates first.
 constexpr int kEagerBlocks = 64;
 
+// A plain table's grid, as Qt's layout draws a collapsed one a pixel wide.
+constexpr int64_t kPixel = 64;
+constexpr int64_t kHalfLine = 32;     // half the grid line, on each side of a cell
+constexpr int64_t kOuterGap = 2 * 64; // the table's edge to its cells' edge
+
 // The screen's dots per inch, which Qt's layout scales a printer's against.
 int defaultDpi();
 

@@ -158,6 +158,47 @@ private slots:
         QCOMPARE(rtf::writeRtf(reread), written);
     }
 
+    // The cells' formats are set once the table ends: a long table keeps
+    // each cell's shading, also where a shaded cell is merged into the one
+    // above it, read whole and streamed.
+    void longTableKeepsItsCellsShading()
+    {
+        QByteArray body;
+        for (int r = 0; r < 700; ++r) {
+            const bool merged = r % 50 == 1; // joins the cell above, which is shaded
+            body += "\\trowd\\cellx1500";
+            body += r % 2 == 0 ? "\\clcbpat1" : "";
+            body += r % 50 == 0 ? "\\clvmgf" : merged ? "\\clvmrg\\clcbpat1" : "";
+            body += "\\cellx3000\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row";
+        }
+        body += "\\pard end\\par";
+        const QByteArray rtf = kHeader + body + "}";
+        auto check = [](QTextDocument &document) {
+            QTextTable *table = qobject_cast<QTextTable *>(document.rootFrame()->childFrames().value(0));
+            QVERIFY(table);
+            QCOMPARE(table->rows(), 700);
+            for (int r = 0; r < 700; ++r) {
+                const QTextTableCell cell = table->cellAt(r, 1);
+                if (r % 50 == 1) {
+                    QCOMPARE(cell.row(), r - 1); // part of the cell above
+                    continue;
+                }
+                const bool shaded = cell.format().background().style() != Qt::NoBrush;
+                QVERIFY2(shaded == (r % 2 == 0), qPrintable(QStringLiteral("row %1").arg(r)));
+                if (shaded)
+                    QCOMPARE(cell.format().background().color(), QColor(255, 0, 0));
+            }
+        };
+        QTextDocument whole, streamed, reread;
+        readWhole(whole, rtf);
+        check(whole);
+        readStreamed(streamed, rtf);
+        check(streamed);
+        // Written and read again: the same shading.
+        readWhole(reread, rtf::writeRtf(whole));
+        check(reread);
+    }
+
     // Qt lays a nested table out again for each table around it, so a file
     // nesting tables dozens deep would freeze the window that shows it: the
     // levels past the eighth are read into the eighth, and no text is lost.

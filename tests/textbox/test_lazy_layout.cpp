@@ -8,10 +8,12 @@
 // Qt's layout.
 #include "LazyDocumentLayout.h"
 #include "RichTextBox.h"
+#include "Rtf.h"
 #include "RtfFormats.h"
 #include "TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -95,7 +97,7 @@ QImage render(QTextDocument *document, int cursorPosition = -1, int selectFrom =
 // The lazy layout's heights come first from its measuring threads: the size
 // and, from the bottom up, each block's place rest on them; asking for a
 // block lays it out here, and the size must not move.
-void compareLayouts(QTextDocument *qt, QTextDocument *lazy)
+void compareLayouts(QTextDocument *qt, QTextDocument *lazy, int selectFrom = -1, int selectTo = -1)
 {
     finishLayout(qt);
     finishLayout(lazy);
@@ -124,9 +126,18 @@ void compareLayouts(QTextDocument *qt, QTextDocument *lazy)
         }
     }
     const int characters = qt->characterCount();
-    const QImage qtImage = render(qt, characters / 2, characters / 4, characters / 3);
-    const QImage lazyImage = render(lazy, characters / 2, characters / 4, characters / 3);
+    if (selectFrom < 0) {
+        selectFrom = characters / 4;
+        selectTo = characters / 3;
+    }
+    const QImage qtImage = render(qt, characters / 2, selectFrom, selectTo);
+    const QImage lazyImage = render(lazy, characters / 2, selectFrom, selectTo);
     QCOMPARE(lazyImage.size(), qtImage.size());
+    if (lazyImage != qtImage && qEnvironmentVariableIsSet("LAZY_LAYOUT_DIFFS")) {
+        const QString dir = qEnvironmentVariable("LAZY_LAYOUT_DIFFS");
+        qtImage.save(dir + QStringLiteral("/qt.png"));
+        lazyImage.save(dir + QStringLiteral("/lazy.png"));
+    }
     QVERIFY2(lazyImage == qtImage, "the drawings differ");
 }
 
@@ -151,6 +162,40 @@ void addHidden(QTextCursor &cursor, const QString &hidden)
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
+// A table as the RTF reader makes one: a thin collapsed grid, fixed widths.
+QTextTable *plainTable(QTextCursor &c, int rows, const QList<qreal> &widths, qreal padding, qreal leftMargin,
+                       const std::function<QString(int, int)> &text)
+{
+    QTextTableFormat format;
+    format.setBorderCollapse(true);
+    format.setBorder(1);
+    format.setBorderBrush(QColor(160, 160, 160));
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    format.setCellPadding(padding);
+    format.setLeftMargin(leftMargin);
+    QList<QTextLength> constraints;
+    for (const qreal width : widths)
+        constraints.append(QTextLength(QTextLength::FixedLength, width));
+    format.setColumnWidthConstraints(constraints);
+    QTextTable *table = c.insertTable(rows, int(widths.size()), format);
+    for (int r = 0; r < rows; ++r) {
+        for (int k = 0; k < int(widths.size()); ++k) {
+            QTextCursor cell = table->cellAt(r, k).firstCursorPosition();
+            cell.insertText(text(r, k), sized(9 + (r + k) % 4));
+        }
+    }
+    c.movePosition(QTextCursor::End);
+    return table;
+}
+
+// A selection inside the paragraph in the middle of the document.
+std::pair<int, int> selectionInMiddle(QTextDocument *document)
+{
+    const QTextBlock block = document->findBlockByNumber(document->blockCount() / 2);
+    return {block.position() + std::min(1, block.length() - 1), block.position() + std::max(0, block.length() - 2)};
+}
+
 } // namespace
 
 class TestLazyLayout : public QObject
@@ -166,6 +211,13 @@ private slots:
     void restsWithEstimatesYetShowsWhatQtShows_data();
     void restsWithEstimatesYetShowsWhatQtShows();
     void boxTakesItAndFramesGoBackToQt();
+    void tablesDrawAndMeasureAsQt_data();
+    void tablesDrawAndMeasureAsQt();
+    void caretMovesThroughTableRowsAsInQt();
+    void longTableRestsWithEstimates();
+    void newParagraphInACellKeepsTheView();
+    void tableEditsKeepItEqual_data();
+    void tableEditsKeepItEqual();
     void firstLinesAreExactBeforeTheRest();
 };
 
@@ -311,6 +363,299 @@ void TestLazyLayout::drawsAndMeasuresAsQt()
         lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
         compareLayouts(qt.get(), lazy.get());
     }
+}
+
+void TestLazyLayout::tablesDrawAndMeasureAsQt_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("short table between paragraphs") << Builder([](QTextCursor &c) {
+        c.insertText(words(12, 1), sized(11));
+        plainTable(c, 3, {50, 60, 70}, 4, 0, [](int r, int k) { return r == 1 && k == 1 ? words(9, 2) : words(1, r + k); });
+        c.insertText(words(15, 3), sized(11));
+    });
+    QTest::newRow("fractional padding, margin and widths") << Builder([](QTextCursor &c) {
+        c.insertText(words(5, 4), sized(12));
+        plainTable(c, 4, {50.3, 60.3, 70.3, 33.7}, 2.3, 7.25, [](int r, int k) { return words(1 + (r * 3 + k) % 7, r + k); });
+        c.insertText(words(5, 5), sized(12));
+    });
+    QTest::newRow("cell backgrounds, paddings, paragraphs") << Builder([](QTextCursor &c) {
+        c.insertText(words(3, 6), sized(12));
+        QTextTable *table = plainTable(c, 3, {80, 90}, 2.45, 3.5, [](int r, int k) { return words(2 + r * 4 + k, r); });
+        QTextTableCellFormat shaded = table->cellAt(1, 0).format().toTableCellFormat();
+        shaded.setBackground(QColor(200, 230, 255));
+        table->cellAt(1, 0).setFormat(shaded);
+        QTextTableCellFormat padded = table->cellAt(0, 1).format().toTableCellFormat();
+        padded.setLeftPadding(9);
+        padded.setTopPadding(6.5);
+        table->cellAt(0, 1).setFormat(padded);
+        QTextCursor inCell = table->cellAt(2, 1).lastCursorPosition();
+        inCell.insertBlock();
+        inCell.insertText(words(6, 9), sized(14));
+        c.movePosition(QTextCursor::End);
+        c.insertText(words(4, 7), sized(12));
+    });
+    QTest::newRow("table first and last") << Builder([](QTextCursor &c) {
+        plainTable(c, 2, {70, 70}, 3, 0, [](int r, int k) { return words(2, r * 2 + k); });
+        c.insertText(words(8, 2), sized(11));
+        c.insertBlock();
+        plainTable(c, 2, {40, 90, 40}, 1, 12, [](int r, int k) { return words(3, r + k * 3); });
+    });
+    QTest::newRow("centred and right-aligned tables") << Builder([](QTextCursor &c) {
+        c.insertText(words(4, 1), sized(11));
+        QTextTable *centred = plainTable(c, 2, {60, 50}, 2, 0, [](int r, int k) { return words(2, r + k); });
+        QTextTableFormat format = centred->format();
+        format.setAlignment(Qt::AlignHCenter);
+        centred->setFormat(format);
+        c.insertText(words(4, 2), sized(11));
+        QTextTable *right = plainTable(c, 2, {40, 70.5}, 3, 5.5, [](int r, int k) { return words(3, r * 2 + k); });
+        format = right->format();
+        format.setAlignment(Qt::AlignRight);
+        right->setFormat(format);
+        c.insertText(words(4, 3), sized(11));
+    });
+    QTest::newRow("cells with borders of their own") << Builder([](QTextCursor &c) {
+        c.insertText(words(4, 1), sized(11));
+        QTextTable *table = plainTable(c, 3, {60, 50, 45}, 2.5, 1.5, [](int r, int k) { return words(2, r + k); });
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                QTextTableCellFormat cell = table->cellAt(r, k).format().toTableCellFormat();
+                cell.setBorder(1);
+                cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                cell.setBorderBrush(QColor(20, 40, 200));
+                table->cellAt(r, k).setFormat(cell);
+            }
+        }
+        c.insertText(words(4, 3), sized(11));
+    });
+    QTest::newRow("Word's bordered cells from the RTF reader") << Builder([](QTextCursor &c) {
+        const QByteArray side = "\\brdrs\\brdrw10";
+        const QByteArray cell = "\\clbrdrt" + side + "\\clbrdrl" + side + "\\clbrdrb" + side + "\\clbrdrr" + side;
+        QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\f0\\fs20 before\\par ";
+        for (int r = 0; r < 5; ++r) {
+            rtfText += "\\trowd\\trgaph108\\trleft-108" + cell + "\\cellx1500" + cell + "\\cellx3100\\pard\\intbl ";
+            for (int k = 0; k < 2; ++k)
+                rtfText += words(1 + (r + k) % 4, r).toLatin1() + "\\cell ";
+            rtfText += "\\row\r\n";
+        }
+        rtfText += "\\pard after\\par}";
+        QBuffer buffer(&rtfText);
+        buffer.open(QIODevice::ReadOnly);
+        rtf::insertRtf(c, buffer, QTextCharFormat());
+    });
+    QTest::newRow("long table") << Builder([](QTextCursor &c) {
+        c.insertText(words(6, 1), sized(11));
+        plainTable(c, 90, {60, 60, 110, 60}, 4, 0, [](int r, int k) { return words(1 + (r * 5 + k * 3) % 9, r * 4 + k); });
+        c.insertText(words(6, 2), sized(11));
+    });
+    QTest::newRow("from the RTF reader") << Builder([](QTextCursor &c) {
+        QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\f0\\fs20 before\\par ";
+        for (int r = 0; r < 6; ++r) {
+            rtfText += "\\trowd\\trgaph108\\trleft-108\\cellx1200\\cellx2900\\cellx4100\\pard\\intbl ";
+            for (int k = 0; k < 3; ++k)
+                rtfText += words(1 + (r + k) % 5, r).toLatin1() + "\\cell ";
+            rtfText += "\\row\r\n";
+        }
+        rtfText += "\\pard after\\par}";
+        QBuffer buffer(&rtfText);
+        buffer.open(QIODevice::ReadOnly);
+        rtf::insertRtf(c, buffer, QTextCharFormat());
+    });
+}
+
+// Plain tables are laid out by the lazy layout itself, a row at a time, and
+// drawn, placed and hit as Qt's layout does it.
+void TestLazyLayout::tablesDrawAndMeasureAsQt()
+{
+    QFETCH(Builder, build);
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
+    const auto [from, to] = selectionInMiddle(qt.get());
+    compareLayouts(qt.get(), lazy.get(), from, to);
+    // The tables' frames, which a view repaints for a selection of cells.
+    const QList<QTextFrame *> qtFrames = qt->rootFrame()->childFrames();
+    const QList<QTextFrame *> lazyFrames = lazy->rootFrame()->childFrames();
+    QCOMPARE(lazyFrames.size(), qtFrames.size());
+    for (qsizetype i = 0; i < qtFrames.size(); ++i)
+        QCOMPARE(lazy->documentLayout()->frameBoundingRect(lazyFrames[i]),
+                 qt->documentLayout()->frameBoundingRect(qtFrames[i]));
+    qt->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+    lazy->setPageSize(QSizeF(kPageWidth * 0.6, -1));
+    compareLayouts(qt.get(), lazy.get(), from, to);
+    // A selection from one cell to another selects a rectangle of cells.
+    auto *table = qobject_cast<QTextTable *>(qt->rootFrame()->childFrames().value(0));
+    const int lastRow = std::min(2, table->rows() - 1);
+    compareLayouts(qt.get(), lazy.get(), table->cellAt(0, table->columns() - 1).firstPosition() + 1,
+                   table->cellAt(lastRow, 0).lastPosition());
+}
+
+namespace {
+
+void fillWithTable(QTextDocument *document, int rows)
+{
+    QTextCursor c(document);
+    c.insertText(words(20, 1), sized(11));
+    plainTable(c, rows, {70, 110, 60}, 3, 0, [](int r, int k) { return words(1 + (r * 7 + k * 5) % 11, r + k); });
+    c.insertText(words(20, 2), sized(11));
+}
+
+} // namespace
+
+// The caret goes up and down through the rows, cell by cell and line by
+// line, as it does with Qt's layout, and stays in view.
+void TestLazyLayout::caretMovesThroughTableRowsAsInQt()
+{
+    std::vector<int> positions[2];
+    for (const bool lazy : {false, true}) {
+        setLazyLayoutEnabled(lazy);
+        RichTextBox box;
+        setLazyLayoutEnabled(true);
+        box.resize(420, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QSizeF page = box.document()->pageSize();
+        box.document()->setPageSize(QSizeF(0, 0)); // filled as a load fills it
+        fillWithTable(box.document(), 300);
+        box.document()->setPageSize(page);
+        QCOMPARE(bool(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout())), lazy);
+        box.moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&box, Qt::Key_Down);
+            positions[lazy].push_back(box.textCursor().position());
+            QVERIFY(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()));
+        }
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&box, Qt::Key_Up);
+            positions[lazy].push_back(box.textCursor().position());
+            QVERIFY(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()));
+        }
+        if (lazy) {
+            auto *layout = qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout());
+            QVERIFY2(!layout->isComplete(), "laid out to the end: the rows between were never shown");
+        }
+    }
+    QVERIFY(positions[0].back() != positions[0].front());
+    QCOMPARE(positions[1], positions[0]);
+}
+
+// A paragraph added in a cell of a long table makes the layout find the
+// cells again: the view stays where it was, the caret in it, and what is
+// shown is placed as Qt's layout places it.
+void TestLazyLayout::newParagraphInACellKeepsTheView()
+{
+    RichTextBox box;
+    box.resize(420, 300);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QSizeF page = box.document()->pageSize();
+    box.document()->setPageSize(QSizeF(0, 0));
+    fillWithTable(box.document(), 600);
+    box.document()->setPageSize(page);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout());
+    QVERIFY(layout);
+    QScrollBar *bar = box.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    box.viewport()->repaint();
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, box.viewport()->height() / 2));
+    QVERIFY(box.textCursor().currentTable());
+    const int topBefore = box.cursorForPosition(QPoint(5, 2)).block().blockNumber();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_W), int(Qt::Key_Return)}) {
+        QTest::keyClick(&box, Qt::Key(key));
+        box.viewport()->repaint();
+        QCoreApplication::processEvents();
+        QVERIFY2(box.viewport()->rect().adjusted(0, -1, 0, 1).contains(box.cursorRect()),
+                 qPrintable(QStringLiteral("caret at %1").arg(box.cursorRect().top())));
+    }
+    // The heights above become estimates again; the text at the top stays.
+    QCOMPARE(box.cursorForPosition(QPoint(5, 2)).block().blockNumber(), topBefore);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    QVERIFY(!layout->isComplete());
+    // The caret's row and the one below it, measured from the caret's block.
+    std::unique_ptr<QTextDocument> qt(box.document()->clone());
+    qt->setPageSize(box.document()->pageSize());
+    qt->setDocumentMargin(box.document()->documentMargin());
+    qt->setDefaultFont(box.document()->defaultFont());
+    qt->documentLayout()->setPaintDevice(layout->paintDevice());
+    const QTextBlock caret = box.textCursor().block();
+    const QPointF shift = qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(caret.blockNumber())).topLeft()
+                          - layout->blockBoundingRect(caret).topLeft();
+    for (int i = caret.blockNumber() - 3; i < caret.blockNumber() + 6; ++i)
+        QCOMPARE(layout->blockBoundingRect(box.document()->findBlockByNumber(i)).translated(shift),
+                 qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(i)));
+}
+
+// A long table is not laid out beyond what is shown; typing in a cell lays
+// out its row again, and the whole still measures as Qt measures it.
+void TestLazyLayout::longTableRestsWithEstimates()
+{
+    const Builder build = [](QTextCursor &c) { fillWithTable(c.document(), 300); };
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    auto *layout = qobject_cast<LazyDocumentLayout *>(lazy->documentLayout());
+    QVERIFY(layout);
+    QVERIFY(layout->blockBoundingRect(lazy->lastBlock()).isValid());
+    QVERIFY(!layout->isComplete());
+    for (QTextDocument *document : {qt.get(), lazy.get()}) {
+        QTextCursor cursor(document->findBlockByNumber(601));
+        QVERIFY(cursor.currentTable());
+        cursor.insertText(words(30, 4), sized(16)); // a cell grows over several lines
+        document->documentLayout()->blockBoundingRect(cursor.block());
+    }
+    QVERIFY(!layout->isComplete());
+    const QRectF edited = layout->blockBoundingRect(lazy->findBlockByNumber(601));
+    QCOMPARE(edited.size(), qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(601)).size());
+    layout->layOutAll();
+    compareLayouts(qt.get(), lazy.get(), 1, 5);
+}
+
+void TestLazyLayout::tableEditsKeepItEqual_data()
+{
+    QTest::addColumn<int>("block"); // where the edit goes
+    QTest::addColumn<int>("kind");  // 0 a word, 1 a paragraph break, 2 the block's text removed
+    // Block 0 is the empty paragraph before the first table, 1-4 its cells,
+    // 5 the paragraph after it, 6 the empty one before the second table,
+    // 7-12 its cells, 13 the empty paragraph after it.
+    const int blocks[] = {0, 3, 5, 6, 9, 13};
+    const char *names[] = {"before the table", "in a cell", "between tables", "before the second table",
+                           "in the second table", "after it"};
+    const char *kinds[] = {"word", "break", "removal"};
+    for (int b = 0; b < 6; ++b) {
+        for (int kind = 0; kind < 3; ++kind)
+            QTest::addRow("%s, %s", kinds[kind], names[b]) << blocks[b] << kind;
+    }
+}
+
+void TestLazyLayout::tableEditsKeepItEqual()
+{
+    QFETCH(int, block);
+    QFETCH(int, kind);
+    const Builder build = [](QTextCursor &c) {
+        plainTable(c, 2, {70, 70}, 3, 0, [](int r, int k) { return words(2, r * 2 + k); });
+        c.insertText(words(8, 2), sized(11));
+        c.insertBlock();
+        plainTable(c, 2, {40, 90, 40}, 1, 12, [](int r, int k) { return words(3, r + k * 3); });
+    };
+    const auto qt = makeDocument(build, false);
+    const auto lazy = makeDocument(build, true);
+    QCOMPARE(qt->blockCount(), 14);
+    finishLayout(qt.get());
+    finishLayout(lazy.get());
+    for (QTextDocument *document : {qt.get(), lazy.get()}) {
+        QTextCursor cursor(document->findBlockByNumber(block));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        if (kind == 0) {
+            cursor.insertText(words(9, 5), sized(15));
+        } else if (kind == 1) {
+            cursor.insertBlock();
+        } else {
+            cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        document->documentLayout()->blockBoundingRect(cursor.block());
+    }
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(lazy->documentLayout()));
+    compareLayouts(qt.get(), lazy.get(), 1, 1);
 }
 
 void TestLazyLayout::editsKeepItEqual_data()
@@ -566,11 +911,33 @@ void TestLazyLayout::boxTakesItAndFramesGoBackToQt()
     QCOMPARE(box.Text(), QStringLiteral("one\ntwo\nthree"));
     QVERIFY(box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock()).top() > 0);
 
-    // A document with a table from the start is never taken.
+    // A document with a table from the start is never taken, unless the
+    // table is a plain one; merged cells make it another.
     QTextDocument withTable;
     QTextCursor(&withTable).insertTable(1, 1);
     useLazyLayout(&withTable, nullptr);
     QVERIFY(!qobject_cast<LazyDocumentLayout *>(withTable.documentLayout()));
+    QTextDocument plainOne, merged;
+    for (QTextDocument *document : {&plainOne, &merged}) {
+        QTextCursor c(document);
+        plainTable(c, 3, {50, 50}, 2, 0, [](int r, int k) { return words(1, r + k); });
+    }
+    qobject_cast<QTextTable *>(merged.rootFrame()->childFrames().value(0))->mergeCells(1, 0, 2, 1);
+    useLazyLayout(&plainOne, nullptr);
+    useLazyLayout(&merged, nullptr);
+    QVERIFY(qobject_cast<LazyDocumentLayout *>(plainOne.documentLayout()));
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(merged.documentLayout()));
+    // Nor are cells with borders unlike their neighbours'.
+    QTextDocument oneBordered;
+    QTextCursor bordered(&oneBordered);
+    QTextTable *table = plainTable(bordered, 2, {50, 50}, 2, 0, [](int r, int k) { return words(1, r + k); });
+    QTextTableCellFormat cell = table->cellAt(1, 1).format().toTableCellFormat();
+    cell.setBorder(1);
+    cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    cell.setBorderBrush(Qt::black);
+    table->cellAt(1, 1).setFormat(cell);
+    useLazyLayout(&oneBordered, nullptr);
+    QVERIFY(!qobject_cast<LazyDocumentLayout *>(oneBordered.documentLayout()));
     // Nor is any while the switch is off.
     setLazyLayoutEnabled(false);
     QTextDocument plain;

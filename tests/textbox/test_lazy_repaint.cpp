@@ -145,6 +145,7 @@ class TestLazyRepaint : public QObject
 private slots:
     void screenShowsTheLayout_data();
     void screenShowsTheLayout();
+    void tablePasteKeepsTheView_data();
     void tablePasteKeepsTheView();
 };
 
@@ -217,11 +218,29 @@ void TestLazyRepaint::screenShowsTheLayout()
     QVERIFY2(!layout->isComplete(), "laid out to the end: the test shows nothing");
 }
 
-// The first table pasted hands the document to Qt's layout, which lays it
-// out afresh from the top: the view stays on the pasted table, with the
-// caret in it, rather than jumping to the top.
+void TestLazyRepaint::tablePasteKeepsTheView_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<bool>("staysLazy");
+    // Cells with borders of their own: Qt's layout takes the document.
+    QTest::newRow("table for Qt's layout")
+        << QByteArray("\\trowd\\clbrdrt\\brdrs\\brdrw10\\cellx1500\\cellx3000\\intbl one\\cell two\\cell\\row"
+                      "\\trowd\\clbrdrt\\brdrs\\brdrw10\\cellx1500\\cellx3000\\intbl three\\cell four\\cell\\row")
+        << false;
+    QTest::newRow("plain table")
+        << QByteArray("\\trowd\\cellx1500\\cellx3000\\intbl one\\cell two\\cell\\row"
+                      "\\trowd\\cellx1500\\cellx3000\\intbl three\\cell four\\cell\\row")
+        << true;
+}
+
+// The first table pasted that the box's layout cannot lay out hands the
+// document to Qt's layout, which lays it out afresh from the top; a plain
+// table stays with the box's layout. Either way the view stays on the
+// pasted table, with the caret in it, rather than jumping to the top.
 void TestLazyRepaint::tablePasteKeepsTheView()
 {
+    QFETCH(QByteArray, rows);
+    QFETCH(bool, staysLazy);
     RichTextBox box;
     box.resize(520, 420);
     box.show();
@@ -238,13 +257,14 @@ void TestLazyRepaint::tablePasteKeepsTheView()
     QVERIFY(caretBefore > box.document()->characterCount() / 4);
 
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0"
-                                               "\\trowd\\cellx1500\\cellx3000\\intbl one\\cell two\\cell\\row"
-                                               "\\trowd\\cellx1500\\cellx3000\\intbl three\\cell four\\cell\\row\\pard\\par}");
+    data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0" + rows + "\\pard\\par}");
     QGuiApplication::clipboard()->setMimeData(data);
     box.pasteFromClipboard();
     settle(box);
-    QTRY_VERIFY(!qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    if (staysLazy)
+        QVERIFY(qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
+    else
+        QTRY_VERIFY(!qobject_cast<LazyDocumentLayout *>(box.document()->documentLayout()));
     settle(box);
     QVERIFY(box.toPlainText().contains(QStringLiteral("three")));
     QVERIFY2(bar->value() > bar->maximum() / 4,
