@@ -5,10 +5,12 @@
 #include "../tests/support/TextPathCheck.h"
 #include "Rtf.h"
 #include "RtfReader.h"
+#include "RtfRewrite.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QTextCursor>
+#include <QTemporaryFile>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -33,6 +35,38 @@ const bool checkRoundTrip = qEnvironmentVariableIntValue("TULIVO_FUZZ_ROUNDTRIP"
 // `--convert-to txt`, gives other text or other glyph-font runs than the
 // document read from the same bytes.
 const bool checkTextPath = qEnvironmentVariableIntValue("TULIVO_FUZZ_TEXTPATH") == 1;
+// TULIVO_FUZZ_REWRITE=1 also traps when `--convert-to rtf` straight from the
+// file writes other bytes than the document read from it, as a document
+// window loads it, saves.
+const bool checkRewrite = qEnvironmentVariableIntValue("TULIVO_FUZZ_REWRITE") == 1;
+
+void checkRewriteOf(const QByteArray &input, const QTextCharFormat &base)
+{
+    static QTemporaryFile file; // one for the run, filled anew for each input
+    if (!file.isOpen() && !file.open())
+        return;
+    file.resize(0);
+    file.seek(0);
+    file.write(input);
+    file.flush();
+    file.seek(0);
+    const QFont font(QStringLiteral("Ombrita"), 16);
+    QByteArray rewritten;
+    {
+        QBuffer out(&rewritten);
+        out.open(QIODevice::WriteOnly);
+        if (rtf::rewriteRtf(file, out, font, base) != rtf::RewriteResult::Written)
+            return;
+    }
+    QTextDocument loaded;
+    loaded.setDefaultFont(font);
+    QTextCursor cursor(&loaded);
+    cursor.setBlockCharFormat(base);
+    file.seek(0);
+    rtf::insertRtf(cursor, file, base);
+    if (rtf::writeRtf(loaded) != rewritten)
+        std::abort();
+}
 
 } // namespace
 
@@ -62,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!text.stoppedAtTable && !(text == glyphTextOf(document)))
             std::abort();
     }
+    if (checkRewrite)
+        checkRewriteOf(input, base);
     const QByteArray written = rtf::writeRtf(document);
     // A part of the document as well: the selection path of the writer.
     const int middle = document.characterCount() / 2;

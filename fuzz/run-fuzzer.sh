@@ -5,7 +5,9 @@
 # workers in fork mode and keeps going past crashes, default 0: one process
 # that stops at the first crash), TULIVO_FUZZ_ROUNDTRIP=1 (also fail when a
 # write and re-read changes the text or formats), TULIVO_FUZZ_TEXTPATH=1 (also
-# fail when the text path of `--convert-to txt` differs from the document's text).
+# fail when the text path of `--convert-to txt` differs from the document's text),
+# TULIVO_FUZZ_REWRITE=1 (also fail when `--convert-to rtf` straight from the
+# file writes other bytes than the document's save).
 # Seeds: fuzz/corpus and every .rtf of the shared corpus, copied into a
 # working corpus under the build directory. Crash inputs go to fuzz/regressions/.
 set -euo pipefail

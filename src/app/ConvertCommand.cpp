@@ -4,6 +4,7 @@
 #include "CommandLineOptions.h"
 #include "ConvertTargets.h"
 #include "NewFileMode.h"
+#include "RtfConversion.h"
 #include "SaveFileCommit.h"
 #include "TextConversion.h"
 #include "WriteErrors.h"
@@ -144,11 +145,17 @@ int parseArguments(const QStringList &arguments, Request &request)
     return prepareUnicodeConversion(request.unicode, request.extension);
 }
 
-// The document as a document window holds it after opening `path`.
-bool loadDocument(RichTextBox &box, const QString &path, QString *error)
+// The fonts of a new document window.
+void useWindowFonts(RichTextBox &box)
 {
     box.setFontName(QStringLiteral("Ombrita"));
     box.setFontSize(15.75);
+}
+
+// The document as a document window holds it after opening `path`.
+bool loadDocument(RichTextBox &box, const QString &path, QString *error)
+{
+    useWindowFonts(box);
     return box.LoadFile(path, error);
 }
 
@@ -229,6 +236,17 @@ bool convertOneFile(const Request &request, const QString &path)
         return false;
     }
     RichTextBox box;
+    if (request.format == Format::Rtf && !request.unicode.active()) {
+        // Straight from the file where it can be; otherwise through the box.
+        useWindowFonts(box);
+        switch (convertToRtf(path, target, box.document()->defaultFont(), box.baseCharFormat(), &error)) {
+        case RtfConversionResult::Written: return true;
+        case RtfConversionResult::WriteFailed:
+            printTo(stderr, QStringLiteral("tulivo: %1: cannot write %2: %3\n").arg(path, target, error));
+            return false;
+        case RtfConversionResult::NeedsDocument: break;
+        }
+    }
     if (!(request.unicode.active() ? loadForUnicode(request.unicode, request.extension, box, path, &error)
                                    : loadDocument(box, path, &error))) {
         printTo(stderr, QStringLiteral("tulivo: %1: %2\n").arg(path, error));

@@ -249,7 +249,13 @@ bool loadForUnicode(const UnicodeConvertOptions &options, const QString &format,
             box.document()->setUndoRedoEnabled(false);
             const GlyphMapSet maps = mapsOf(options);
             QStringList fontsWithoutMap;
-            reportUnmapped(path, convertGlyphRunsToUnicode(*box.document(), maps, fontOf(options), &fontsWithoutMap));
+            // One edit for the layout: run by run, each replacement would lay
+            // out its paragraph again and place the cursor in it.
+            QTextCursor edit(box.document());
+            edit.beginEditBlock();
+            const UnmappedCodes unmapped = convertGlyphRunsToUnicode(*box.document(), maps, fontOf(options), &fontsWithoutMap);
+            edit.endEditBlock();
+            reportUnmapped(path, unmapped);
             reportFontsWithoutMap(path, fontsWithoutMap, maps);
         }
         return true;
@@ -275,7 +281,10 @@ bool loadUnicodeFile(RichTextBox &box, const QString &path, const GlyphMap &map,
         if (!read.LoadFile(path, error))
             return false;
         read.document()->setUndoRedoEnabled(false);
+        QTextCursor edit(read.document()); // one edit for the layout, as above
+        edit.beginEditBlock();
         *kept = convertUnicodeRunsToGlyphs(*read.document(), map, glyphFontName());
+        edit.endEditBlock();
         QTextCursor cursor(box.document());
         cursor.movePosition(QTextCursor::End);
         rtf::insertRtf(cursor, rtf::writeRtf(*read.document()), box.baseCharFormat());

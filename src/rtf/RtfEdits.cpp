@@ -66,6 +66,14 @@ void keepPagePart(QTextDocument &document, const KeptPart &part)
 
 } // namespace
 
+QTextBlockFormat withParagraphFormat(QTextBlockFormat block, const QTextBlockFormat &read)
+{
+    for (const int property : kParagraphProperties)
+        block.clearProperty(property);
+    block.merge(read);
+    return block;
+}
+
 EditApplier::EditApplier(QTextCursor &cursor)
     : cursor_(cursor), hostBlockFormat_(cursor.blockFormat()), takesPageParts_(cursor.document()->isEmpty())
 {
@@ -90,14 +98,9 @@ void EditApplier::take(EditBatch &batch)
             cursor_.insertText(QString::fromRawData(batch.text.constData() + edit.from, edit.length),
                                formats_[size_t(edit.value)]);
             break;
-        case Edit::Paragraph: {
-            QTextBlockFormat block = cursor_.blockFormat();
-            for (const int property : kParagraphProperties)
-                block.clearProperty(property);
-            block.merge(paragraphs_[size_t(edit.value)]);
-            cursor_.setBlockFormat(block);
+        case Edit::Paragraph:
+            cursor_.setBlockFormat(withParagraphFormat(cursor_.blockFormat(), paragraphs_[size_t(edit.value)]));
             break;
-        }
         case Edit::Hidden:
             addHidden(formats_[size_t(edit.value)], QStringView(batch.text).sliced(edit.from, edit.length));
             break;
@@ -194,7 +197,9 @@ void EditApplier::finish() { flushHidden(); }
 void EditQueue::take(EditBatch &batch)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return queued_.size() < maxQueued_; });
+    changed_.wait(lock, [this] { return queued_.size() < maxQueued_ || abandoned_; });
+    if (abandoned_)
+        throw ReadAbandoned();
     queued_.push_back(std::move(batch));
     if (!spare_.empty()) {
         batch = std::move(spare_.back()); // its buffers are already grown
@@ -209,6 +214,13 @@ void EditQueue::close()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    changed_.notify_all();
+}
+
+void EditQueue::abandon()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
     changed_.notify_all();
 }
 

@@ -95,6 +95,10 @@ public:
     virtual void take(EditBatch &batch) = 0;
 };
 
+// What a Paragraph edit makes of the format `block` a paragraph has: the
+// properties the reader sets all come from `read`, the others stay.
+QTextBlockFormat withParagraphFormat(QTextBlockFormat block, const QTextBlockFormat &read);
+
 // Applies batches at a cursor.
 class EditApplier : public EditSink
 {
@@ -129,6 +133,9 @@ public:
 
     void take(EditBatch &batch) override; // the reader's side; waits while full
     void close();                         // the reader has finished
+    // The applier's side has stopped taking: the reader's next hand-over
+    // throws ReadAbandoned, which ends its read.
+    void abandon();
     // The applier's side: the next batch into `batch` (whose buffers are
     // recycled); false once the reader has finished and all are taken.
     bool next(EditBatch &batch);
@@ -140,6 +147,12 @@ private:
     std::vector<EditBatch> spare_;
     size_t maxQueued_;
     bool closed_ = false;
+    bool abandoned_ = false;
+};
+
+// Thrown to the reader by an abandoned EditQueue.
+struct ReadAbandoned
+{
 };
 
 } // namespace rtf

@@ -216,8 +216,8 @@ namespace {
 // Runs `reader` on a second thread while `take` hands its batches on, on
 // this one. False when no thread is to be had: nothing was read. What either
 // thread throws (out of memory, a sink that stops the read) is rethrown here
-// once both have ended; the reader is let run out, its batches dropped, so it
-// can be joined.
+// once both have ended; the reader is stopped at its next hand-over and what
+// it had queued dropped, so it can be joined.
 template <typename Take>
 bool runOnTwoThreads(Reader &reader, EditQueue &queue, Take take)
 {
@@ -241,6 +241,7 @@ bool runOnTwoThreads(Reader &reader, EditQueue &queue, Take take)
             take(batch);
     } catch (...) {
         takeFailure = std::current_exception();
+        queue.abandon(); // whatever stopped the taking, the rest of the file is not wanted
         for (EditBatch dropped; queue.next(dropped); dropped = EditBatch()) {}
     }
     worker.join();
@@ -295,6 +296,24 @@ void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &base
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
     read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
+}
+
+PageSetup readRtfEdits(QIODevice &device, EditSink &sink, const QTextCursor &cursor, const QTextCharFormat &baseFormat,
+                       ReadMode mode, const StreamWindow &window)
+{
+    Tokenizer tokens(device, window.lowWater, window.chunk);
+    if (mode == ReadMode::Auto)
+        mode = !device.isSequential() && device.size() - device.pos() >= kTwoThreadsFrom ? ReadMode::TwoThreads
+                                                                                         : ReadMode::OneThread;
+    if (mode == ReadMode::TwoThreads) {
+        EditQueue queue(8);
+        Reader reader(queue, cursor, tokens, baseFormat);
+        if (runOnTwoThreads(reader, queue, [&](EditBatch &batch) { sink.take(batch); }))
+            return reader.pageSetup();
+    }
+    Reader reader(sink, cursor, tokens, baseFormat);
+    reader.run();
+    return reader.pageSetup();
 }
 
 void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMode mode,

@@ -1,6 +1,8 @@
 #pragma once
 // Reads an RTF document into a QTextDocument at a cursor.
 
+#include "PageSetup.h"
+
 #include <QByteArrayView>
 #include <QTextCharFormat>
 
@@ -41,5 +43,13 @@ class EditSink;
 // the batches on the calling one.
 void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMode mode = ReadMode::Auto,
                  const StreamWindow &window = StreamWindow());
+
+// The whole reading of `device` (which begins with "{\rtf"), formats and
+// all, as readRtf does it at `cursor` (the start of an empty document), but
+// the edits go to `sink` instead of a document. Returns the page the file
+// states. On two threads, the sink takes the batches on the calling one; what
+// it throws ends the read and comes out here.
+PageSetup readRtfEdits(QIODevice &device, EditSink &sink, const QTextCursor &cursor, const QTextCharFormat &baseFormat,
+                       ReadMode mode = ReadMode::Auto, const StreamWindow &window = StreamWindow());
 
 } // namespace rtf

@@ -1,5 +1,6 @@
 #include "WriteErrors.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -24,4 +25,9 @@ QString writeFailureReason(const QFileDevice &file)
     if (diskIsFull(file.fileName()))
         return diskFullReason();
     return QStringLiteral("not all of the data could be written; the disk may be full");
+}
+
+QString cannotSaveError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
 }

@@ -15,3 +15,7 @@ bool diskIsFull(const QString &path);
 // disk's free room tells. Ask before the file is removed or cut back, which
 // frees the room again.
 QString writeFailureReason(const QFileDevice &file);
+
+// What a failed save of `path` says, for `reason`: the same words wherever
+// a document is saved.
+QString cannotSaveError(const QString &path, const QString &reason);

@@ -68,6 +68,6 @@ bool RichTextBox::SaveFile(const QString &path, QString *error) const
         return true;
     file.cancelWriting();
     if (error)
-        *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+        *error = cannotSaveError(path, reason);
     return false;
 }
