@@ -27,6 +27,7 @@ namespace {
 
 std::mutex hookLock;
 BackgroundOpen::ReadHook readHook;
+int layoutSliceMs = -1; // the default
 
 // The file (or bytes) being read, counting what was read and failing its
 // reads once the open is cancelled, so the reader stops within a piece.
@@ -130,6 +131,8 @@ struct BackgroundOpen::Work
     int width = 0;
     bool widthKnown = false;
 };
+
+void BackgroundOpen::setLayoutSliceMs(int ms) { layoutSliceMs = ms; }
 
 void BackgroundOpen::setReadHook(ReadHook hook)
 {
@@ -308,11 +311,27 @@ void BackgroundOpen::workerDone()
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
-    const std::shared_ptr<Work> work = std::move(work_);
     if (over_) {
+        work_.reset();
         deleteLater(); // cancelled: the window was given back already
         return;
     }
+    swapIn();
+}
+
+// The document read takes the box's place. Laying out again here what the
+// worker laid out is slow the first time on this thread, so it is done in
+// slices, a turn of the event loop apart, while the box still takes no keys
+// and Esc still cancels.
+void BackgroundOpen::swapIn()
+{
+    if (over_ || !work_)
+        return;
+    if (work_->document && !layOutLoadedForBox(*form_.T1, *work_->document, layoutSliceMs < 0 ? kSliceMs : layoutSliceMs)) {
+        QMetaObject::invokeMethod(this, &BackgroundOpen::swapIn, Qt::QueuedConnection);
+        return;
+    }
+    const std::shared_ptr<Work> work = std::move(work_);
     if (work->document) {
         const bool undoable = !madeWindow_ && !beforeSwap_; // a window made for the file: nothing to undo to
         if (beforeSwap_)

@@ -32,6 +32,11 @@ public:
     static constexpr qint64 kLargeFile = 256 * 1024;
     // A read that has taken this long shows its progress in the status bar.
     static constexpr int kQuietMs = 500;
+    // The longest piece of work, in ms, between two turns of the event loop
+    // once the file is read.
+    static constexpr int kSliceMs = 10;
+    // A test's: 0 lays out one paragraph a turn; a negative value, the default.
+    static void setLayoutSliceMs(int ms);
 
     // Reads `path` into the window's box, replacing an open still running in
     // it. `done` may be called before this returns (a small file, a file that
@@ -47,6 +52,10 @@ public:
                           std::function<void()> beforeSwap = {});
     // The window's open still running, else null.
     static BackgroundOpen *of(const Form1 &form);
+
+    // The file is read whole; the document takes the box's place within a
+    // few turns of the event loop (the open can still be cancelled).
+    bool isRead() const { return work_ && !worker_; }
 
     // Ends the open now: the window stays as it was, `done` gets Cancelled.
     void cancel();
@@ -70,6 +79,7 @@ private:
     void start(std::shared_ptr<Work> work);
     void showProgress();
     void workerDone();
+    void swapIn();
     void readWhole();
     void stopWorker();
     void finish(Outcome outcome, const QString &error);

@@ -58,6 +58,11 @@ public:
     // (prepareLazyLayout): Qt's font engines are each thread's own and went
     // with it, so the few paragraphs laid out there are laid out again here.
     void layOutAgainOnThisThread();
+    // The same in slices, for a document not yet shown: lays out again for
+    // about `ms` at most, false while some is left. The first time on a
+    // thread is slow (each new glyph is measured once), and an event-loop
+    // turn between slices keeps the program answering.
+    bool layOutAgainOnThisThreadFor(int ms);
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -213,6 +218,8 @@ private:
     // The paint device of the last change told: Qt tells a new one (a swap
     // back at another zoom) only as a change of the whole document.
     mutable const QPaintDevice *madeFor_ = nullptr;
+    size_t laidAgainTo_ = 0; // how far layOutAgainOnThisThreadFor() has come
+    bool laidAgain_ = false; // and that it is done
     mutable LineStats stats_; // of the lines laid out, for estimates
     mutable int nextDispatch_ = 0;    // where handing blocks to the measuring threads goes on
     mutable quint64 generation_ = 0;  // counts the changes that renumber or invalidate blocks

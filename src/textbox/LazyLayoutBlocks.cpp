@@ -1,6 +1,7 @@
 #include "LazyDocumentLayout.h"
 #include "LazyLayoutUnits.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
@@ -244,18 +245,36 @@ QTextBlock LazyDocumentLayout::placedBlock(int index) const
 
 void LazyDocumentLayout::layOutAgainOnThisThread()
 {
-    ensureCurrent();
-    if (!(measureGeometry() == geometry_)) {
-        needsReset_ = true; // another device measures otherwise: the box makes it all again
-        return;
+    layOutAgainOnThisThreadFor(-1);
+}
+
+bool LazyDocumentLayout::layOutAgainOnThisThreadFor(int ms)
+{
+    if (laidAgain_)
+        return true;
+    if (laidAgainTo_ == 0) {
+        ensureCurrent();
+        if (!(measureGeometry() == geometry_)) {
+            needsReset_ = true; // another device measures otherwise: the box makes it all again
+            laidAgain_ = true;
+            return true;
+        }
+        madeFor_ = paintDevice(); // measures as the one it was made for
     }
-    madeFor_ = paintDevice(); // measures as the one it was made for
+    QElapsedTimer clock;
+    clock.start();
     QTextDocument *doc = document();
-    for (size_t index = 0; index < exact_.size(); ++index) {
+    bool laidOne = false; // at least one paragraph per slice
+    for (size_t &index = laidAgainTo_; index < exact_.size(); ++index) {
         if (!exact_[index] || (tableAt(int(index)) >= 0 && rowHead(int(index)) != int(index)))
             continue; // a table's row is laid out once, from its first paragraph
+        if (ms >= 0 && laidOne && clock.elapsed() >= ms)
+            return false;
         const QTextBlock block = doc->findBlockByNumber(int(index));
         if (block.isValid())
             makeExact(int(index), block);
+        laidOne = true;
     }
+    laidAgain_ = true;
+    return true;
 }

@@ -79,6 +79,29 @@ std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QIO
     return document;
 }
 
+namespace {
+
+// The layout prepared for the box's width (prepareLazyLayout), or null.
+// Asked without documentLayout(), which would make Qt's layout first.
+LazyDocumentLayout *preparedLayoutOf(QTextDocument &loaded)
+{
+    auto *prepared = loaded.findChild<LazyDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    return prepared && loaded.documentLayout() == prepared ? prepared : nullptr;
+}
+
+} // namespace
+
+bool layOutLoadedForBox(RichTextBox &box, QTextDocument &loaded, int ms)
+{
+    LazyDocumentLayout *prepared = preparedLayoutOf(loaded);
+    if (!prepared)
+        return true;
+    QPaintDevice *device = box.document()->documentLayout()->paintDevice();
+    if (prepared->paintDevice() != device)
+        prepared->setPaintDevice(device);
+    return prepared->layOutAgainOnThisThreadFor(ms);
+}
+
 void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, bool undoable)
 {
     QTextDocument *current = box.document();
@@ -93,15 +116,13 @@ void putLoadedInBox(RichTextBox &box, std::unique_ptr<QTextDocument> loaded, boo
     // whose layout was prepared for the box's width (prepareLazyLayout)
     // keeps its page, and the box taking it lays out nothing more.
     // Asked without documentLayout(), which would make Qt's layout first.
-    auto *prepared = loaded->findChild<LazyDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
-    if (prepared && loaded->documentLayout() != prepared)
-        prepared = nullptr;
+    LazyDocumentLayout *prepared = preparedLayoutOf(*loaded);
     if (!prepared)
         loaded->setPageSize(QSizeF(0, 0));
     loaded->documentLayout()->setPaintDevice(current->documentLayout()->paintDevice());
     if (prepared) {
         prepared->setAnchor(box.verticalScrollBar());
-        prepared->layOutAgainOnThisThread();
+        prepared->layOutAgainOnThisThread(); // what layOutLoadedForBox() left, if any
     }
 
     const bool hadUndo = current->isUndoAvailable();

@@ -50,6 +50,11 @@ LoadSettings loadSettingsOf(const RichTextBox &box);
 // The document `device` holds from its position on, or null with the reason
 // in `error` (a file's read error, running out of memory).
 std::unique_ptr<QTextDocument> readNewDocument(const LoadSettings &settings, QIODevice &device, QString *error);
+// Before putLoadedInBox, in event-loop turns of about `ms`: lays out again
+// on this thread what the reading thread laid out for the box (Qt's font
+// engines are each thread's own). False while some is left; what is left
+// when the document is put in the box is laid out there, at once.
+bool layOutLoadedForBox(RichTextBox &box, QTextDocument &loaded, int ms);
 // Puts a document read by readNewDocument in the box's place, as loadIntoBox
 // does: one step of undo where the box keeps opens undoable (OpenUndo),
 // unless `undoable` is false (a window made for the file has nothing to go

@@ -87,7 +87,9 @@ private slots:
     void failedReadStillReported();
     void newWindowsOpenInTurnAndEscDropsOne();
     void smallFileOpensAtOnce();
+    void layoutMadeOnTheWorkerIsTheBoxsOwn_data();
     void layoutMadeOnTheWorkerIsTheBoxsOwn();
+    void readFileStillCancelledWhileLaidOutAgain();
 
 private:
     // A shown frame with one document window holding typed text.
@@ -308,8 +310,18 @@ QList<QVariant> layoutOf(RichTextBox &box)
 
 // The layout is made on the reading thread for the box's width; the box
 // then shows, measures and hits the document as one loaded here would.
+void BackgroundOpenTest::layoutMadeOnTheWorkerIsTheBoxsOwn_data()
+{
+    QTest::addColumn<int>("sliceMs"); // laying it out again on this thread, in turns of
+    QTest::newRow("the program's slices") << -1;
+    QTest::newRow("a paragraph a turn") << 0;
+}
+
 void BackgroundOpenTest::layoutMadeOnTheWorkerIsTheBoxsOwn()
 {
+    QFETCH(int, sliceMs);
+    BackgroundOpen::setLayoutSliceMs(sliceMs);
+    const auto restore = qScopeGuard([] { BackgroundOpen::setLayoutSliceMs(-1); });
     Form1 *form = documentWithTypedText();
     openThroughDialog(big_);
     QTRY_VERIFY(noOpenRunning(*frame_));
@@ -325,6 +337,38 @@ void BackgroundOpenTest::layoutMadeOnTheWorkerIsTheBoxsOwn()
     QVERIFY(box.LoadFile(big_)); // read and laid out on this thread, at the same width
     box.viewport()->repaint();
     QCOMPARE(layoutOf(box), prepared);
+}
+
+// Once the file is read, its first screen is laid out again here in turns
+// of the event loop: meanwhile keys are still refused, and Esc still
+// cancels, leaving the window as it was.
+void BackgroundOpenTest::readFileStillCancelledWhileLaidOutAgain()
+{
+    BackgroundOpen::setLayoutSliceMs(0);
+    const auto restore = qScopeGuard([] { BackgroundOpen::setLayoutSliceMs(-1); });
+    Form1 *form = documentWithTypedText();
+    const WindowState before = WindowState::of(*form);
+    openThroughDialog(big_);
+    BackgroundOpen *open = BackgroundOpen::of(*form);
+    QVERIFY(open);
+    while (!open->isRead())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCOMPARE(BackgroundOpen::of(*form), open); // still laying out, a paragraph a turn
+    QCoreApplication::processEvents(); // one more turn: it goes on
+    QCOMPARE(BackgroundOpen::of(*form), open);
+    QVERIFY(form->T1->isReadOnly());
+    QTest::keyClicks(form->T1, QStringLiteral("lost?"));
+    QVERIFY(statusText(*frame_).contains(QStringLiteral("keys typed now are not taken")));
+    QVERIFY(WindowState::of(*form) == before);
+
+    QTest::keyClick(form->T1, Qt::Key_Escape);
+    QVERIFY(!BackgroundOpen::of(*form));
+    QTRY_VERIFY(noOpenRunning(*frame_));
+    QCoreApplication::processEvents();
+    QVERIFY(WindowState::of(*form) == before);
+    QVERIFY(!form->T1->isReadOnly());
+    QVERIFY(!OpenUndo::of(*form->T1)->canUndoOpen());
+    QVERIFY(form->filePath().isEmpty());
 }
 
 QTEST_MAIN(BackgroundOpenTest)
