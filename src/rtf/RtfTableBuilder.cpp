@@ -1,5 +1,6 @@
 #include "RtfTableBuilder.h"
 
+#include "CellBorderSides.h"
 #include "RtfFormats.h"
 
 #include <QTextCursor>
@@ -43,14 +44,7 @@ QTextTableCellFormat cellFormat(const QTextTableCell &cell, const CellDefinition
     QTextTableCellFormat format = cell.format().toTableCellFormat();
     if (definition.background.isValid())
         format.setBackground(definition.background);
-    static const QTextFormat::Property kWidths[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
-                                                    QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
-    static const QTextFormat::Property kStyles[] = {
-        QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
-        QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
-    static const QTextFormat::Property kBrushes[] = {
-        QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
-        QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
+    using namespace cellborder;
     bool anyBorder = false;
     for (const CellBorder &border : definition.borders)
         anyBorder |= border.on;

@@ -4,6 +4,8 @@
 // what its cells' paragraphs cost (LazyLayoutTableRows.cpp), and rows never
 // shown keep estimated heights.
 #include "LazyDocumentLayout.h"
+
+#include "CellBorderSides.h"
 #include "LazyLayoutUnits.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -42,14 +44,7 @@ CellGrid cellGrid(const QTextTableCellFormat &cell, QBrush *brush)
 {
     if (!hasOwnBorder(cell))
         return CellGrid::None;
-    static const QTextFormat::Property kWidths[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
-                                                    QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
-    static const QTextFormat::Property kStyles[] = {
-        QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
-        QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
-    static const QTextFormat::Property kBrushes[] = {
-        QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
-        QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
+    using namespace cellborder;
     const QBrush first = cell.brushProperty(kBrushes[0]);
     for (int side = 0; side < 4; ++side) {
         if (cell.doubleProperty(kWidths[side]) != 1 || cell.intProperty(kStyles[side]) != QTextFrameFormat::BorderStyle_Solid

@@ -147,9 +147,7 @@ void RtfConversionTest::sameBytesAsTheWindowsSave()
     QCOMPARE(convert(path, target, &error), RtfConversionResult::Written);
     const QByteArray written = readFileBytes(target);
     if (written != expected) {
-        qsizetype at = 0;
-        while (at < written.size() && at < expected.size() && written[at] == expected[at])
-            ++at;
+        const qsizetype at = firstDifference(written, expected);
         QFAIL(qPrintable(QStringLiteral("differs at byte %1:\n%2\n---\n%3")
                              .arg(at)
                              .arg(QString::fromLatin1(written.mid(qMax<qsizetype>(0, at - 60), 160)),

@@ -37,6 +37,17 @@ inline QByteArray readFileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The first place where two texts differ (the shorter one's length when one
+// begins the other), for failure messages that show the place.
+template <typename Text>
+qsizetype firstDifference(const Text &a, const Text &b)
+{
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at;
+}
+
 inline void writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -576,9 +576,7 @@ void TestGlyphConversion::roundTripOverCorpus()
         const QString canonical = reverse.convertText(unicode);
         const QString again = GlyphToUnicode::convert(sampleMap(), canonical);
         if (again != unicode) {
-            qsizetype at = 0;
-            while (at < again.size() && at < unicode.size() && again[at] == unicode[at])
-                ++at;
+            const qsizetype at = firstDifference(again, unicode);
             QFAIL(qPrintable(QStringLiteral("%1 at %2: glyphs [%3] unicode [%4] canonical [%5] again [%6]")
                                  .arg(path)
                                  .arg(at)
