@@ -37,6 +37,21 @@ inline QByteArray readFileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// `count` words of filler text; `seed` varies their order, so that
+// paragraphs differ in length and line breaks.
+inline QString words(int count, int seed)
+{
+    static const char *const vocabulary[] = {"lorem", "ipsum", "dolor", "sit", "amet", "elit", "sed", "do",
+                                              "eiusmod", "tempor", "labore", "magna", "aliqua", "veniam"};
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += QLatin1Char(' ');
+        text += QLatin1String(vocabulary[(i * 7 + seed * 3) % 14]);
+    }
+    return text;
+}
+
 // The first place where two texts differ (the shorter one's length when one
 // begins the other), for failure messages that show the place.
 template <typename Text>

@@ -141,19 +141,6 @@ void compareLayouts(QTextDocument *qt, QTextDocument *lazy, int selectFrom = -1,
     QVERIFY2(lazyImage == qtImage, "the drawings differ");
 }
 
-QString words(int count, int seed)
-{
-    static const char *const vocabulary[] = {"lorem", "ipsum", "dolor", "sit", "amet", "elit", "sed", "do",
-                                              "eiusmod", "tempor", "labore", "magna", "aliqua", "veniam"};
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            text += QLatin1Char(' ');
-        text += QLatin1String(vocabulary[(i * 7 + seed * 3) % 14]);
-    }
-    return text;
-}
-
 void addHidden(QTextCursor &cursor, const QString &hidden)
 {
     QTextCharFormat format = cursor.charFormat();

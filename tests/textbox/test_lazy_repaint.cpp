@@ -26,19 +26,6 @@
 
 namespace {
 
-QString words(int count, int seed)
-{
-    static const char *const vocabulary[] = {"lorem", "ipsum", "dolor", "sit", "amet", "elit", "sed", "do",
-                                              "eiusmod", "tempor", "labore", "magna", "aliqua", "veniam"};
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            text += QLatin1Char(' ');
-        text += QLatin1String(vocabulary[(i * 7 + seed * 3) % 14]);
-    }
-    return text;
-}
-
 // Paragraphs whose heights the estimates miss, filled under a null page as
 // a load fills a document.
 void fill(RichTextBox &box, int paragraphs)
