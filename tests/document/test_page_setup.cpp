@@ -2,6 +2,7 @@
 // document's (read, written, one undo step), and print, preview and the
 // converter's PDF all lay the pages out on it.
 #include "Form1.h"
+#include "HeadlessRun.h"
 #include "PageSetup.h"
 #include "PageSetupDialog.h"
 #include "PdfPages.h"
@@ -114,25 +115,6 @@ QString pageText(const QList<PdfPage> &pages)
         for (const PdfWord &word : page.words)
             words << QStringLiteral("%1@%2,%3").arg(word.text).arg(qRound(word.box.left())).arg(qRound(word.box.top()));
     return words.join(QLatin1Char(' '));
-}
-
-int convertToPdf(const QString &input, const QString &outdir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    static const QTemporaryDir runtimeDir;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(tulivoBinary(), {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                   outdir, input});
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    return process.exitCode();
 }
 
 PageSetup readBack(const QString &path)
@@ -346,7 +328,8 @@ void PageSetupTest::printAndPdfUseThePage()
     } else {
         const QString saved = w.path("saved.TLO");
         QVERIFY(w.doc->T1->SaveFile(saved));
-        QCOMPARE(convertToPdf(saved, w.dir.path()), 0);
+        QCOMPARE(runHeadless({QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), w.dir.path(), saved}).status,
+                 0);
         pdf = w.path("saved.pdf");
     }
     checkPages(readPdfPages(pdf));

@@ -1,6 +1,7 @@
 // Printed pages have margins: 25 mm on every side, or the paper and margins
 // a document states (\paperw, \paperh, \margl, \margr, \margt, \margb), which
 // a save writes back. Places are read back from PDFs with pdftotext -bbox.
+#include "HeadlessRun.h"
 #include "PageSetup.h"
 #include "PdfPages.h"
 #include "RichTextBox.h"
@@ -102,29 +103,6 @@ struct Run
     int status = -1;
     QByteArray err;
 };
-
-// The real binary's --convert-to pdf, with no display.
-Run convertToPdf(const QString &input, const QString &outdir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    static const QTemporaryDir runtimeDir;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(tulivoBinary(), {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                   outdir, input});
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -261,7 +239,8 @@ void PageMarginsTest::pdfMargins()
                              .remove(QLatin1Char(','));
     const QString input = dir_.filePath(name + QStringLiteral(".TLO"));
     QVERIFY(writeFile(input, longDocument(header, 40)));
-    const Run run = convertToPdf(input, dir_.path());
+    const HeadlessRun run =
+        runHeadless({QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir_.path(), input});
     QVERIFY2(run.status == 0, run.err.constData());
 
     const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
