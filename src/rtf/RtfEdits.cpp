@@ -64,6 +64,21 @@ void keepPagePart(QTextDocument &document, const KeptPart &part)
     document.setProperty(kPagePartsProperty, parts);
 }
 
+// The rows of the table of level `depth` that the batch holds from the row
+// at edit `first` on, up to the table's end.
+int rowsInBatch(const EditBatch &batch, size_t first, int depth)
+{
+    int rows = 0;
+    for (size_t i = first; i < batch.edits.size(); ++i) {
+        const Edit &edit = batch.edits[i];
+        if (edit.kind == Edit::TableEnd && edit.value <= depth)
+            break;
+        if (edit.kind == Edit::TableRow && edit.value == depth && !batch.rows[size_t(edit.from)].cells.empty())
+            ++rows;
+    }
+    return qMax(1, rows);
+}
+
 } // namespace
 
 QTextBlockFormat withParagraphFormat(QTextBlockFormat block, const QTextBlockFormat &read)
@@ -129,9 +144,12 @@ void EditApplier::take(EditBatch &batch)
         case Edit::HostFormat:
             cursor_.setBlockFormat(hostBlockFormat_);
             break;
-        case Edit::TableRow:
-            tables_.startRow(cursor_, batch.rows[size_t(edit.from)], edit.value);
+        case Edit::TableRow: {
+            const int depth = edit.value;
+            const int known = tables_.needsRows(depth) ? rowsInBatch(batch, size_t(&edit - batch.edits.data()), depth) : 1;
+            tables_.startRow(cursor_, batch.rows[size_t(edit.from)], depth, known);
             break;
+        }
         case Edit::TableCell: tables_.nextCell(cursor_, edit.value); break;
         case Edit::TableRowEnd: tables_.endRow(edit.value); break;
         case Edit::TableEnd:

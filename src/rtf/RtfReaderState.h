@@ -34,6 +34,12 @@ constexpr int kMaxHalfPoints = 3276;
 // Text gathered before a batch of edits is handed on: large enough that the
 // hand-over costs nothing, small enough to stay in the cache.
 constexpr qsizetype kBatchChars = 32 * 1024;
+// Inside a table the batch grows further, so that the applier knows how
+// many rows are coming and makes them together (each time rows are added Qt
+// rebuilds the table's grid); bounded in text and in edits (a cell of one
+// letter is a few edits), so a long table costs little memory.
+constexpr qsizetype kTableBatchChars = 2 * 1024 * 1024;
+constexpr size_t kTableBatchEdits = 512 * 1024;
 // RTF's size where the file has a font table but the text names no size.
 constexpr int kRtfDefaultHalfPoints = 24;
 // Larger pictures are dropped: no document of this program holds one.

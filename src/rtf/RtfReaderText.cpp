@@ -438,7 +438,9 @@ void Reader::flushRun()
     const int format = formatOf(runChars_);
     addEdit(runChars_.hidden ? Edit::Hidden : Edit::Text, format, runStart_, runText_.size() - runStart_);
     runStart_ = runText_.size();
-    if (runStart_ >= kBatchChars && nesting_.rows == 0) { // a row goes whole: its definition comes at its end
+    const bool full = nesting_.tables > 0 ? runStart_ >= kTableBatchChars || batch_.edits.size() >= kTableBatchEdits
+                                          : runStart_ >= kBatchChars;
+    if (full && nesting_.rows == 0) { // a row goes whole: its definition comes at its end
         sink_.take(batch_);
         ++handedOver_;
         runStart_ = 0;

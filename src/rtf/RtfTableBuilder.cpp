@@ -37,6 +37,18 @@ QTextTableFormat tableFormat(const RowDefinition &row)
     return format;
 }
 
+// Whether the definition gives the cell nothing beyond Qt's plain cell.
+bool givesNothing(const CellDefinition &definition)
+{
+    if (definition.background.isValid() || definition.alignment != CellTop)
+        return false;
+    for (int side = 0; side < 4; ++side) {
+        if (definition.borders[side].on || (definition.paddingInTwips[side] && definition.padding[side] >= 0))
+            return false;
+    }
+    return true;
+}
+
 // The cell's format with what the definition gives it; the same format
 // when it gives nothing.
 QTextTableCellFormat cellFormat(const QTextTableCell &cell, const CellDefinition &definition)
@@ -86,7 +98,16 @@ RowDefinition fromLeft(RowDefinition row, int left)
     return row;
 }
 
-void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int depth)
+bool TableBuilder::needsRows(int depth) const
+{
+    if (depth == int(open_.size()) + 1)
+        return true;
+    if (depth != int(open_.size()) || !open_.back().table)
+        return false;
+    return open_.back().rowIndex + 1 >= open_.back().table->rows();
+}
+
+void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int depth, int rowsKnown)
 {
     if (given.cells.empty())
         return;
@@ -100,13 +121,13 @@ void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int
             if (!continuedBy(row, k))
                 open.edges.push_back(row.cells[k].right);
         }
-        open.table = cursor.insertTable(1, int(open.edges.size()), tableFormat(row));
+        open.table = cursor.insertTable(qMax(1, rowsKnown), int(open.edges.size()), tableFormat(row));
         open_.push_back(std::move(open));
     } else if (depth == int(open_.size())) {
         Open &open = open_.back();
         addEdges(open, row);
         open.row = row;
-        nextRow(open);
+        nextRow(open, rowsKnown);
     } else {
         return;
     }
@@ -118,16 +139,16 @@ void TableBuilder::startRow(QTextCursor &cursor, const RowDefinition &given, int
 
 // Each change to the table's cells makes Qt rebuild its grid of cells on the
 // next look-up, at a cost that grows with the table: a row appended at a
-// time made a long table quadratic. Rows are made ahead, more the longer the
-// table, so the grid is rebuilt a few times in all; those left over go at
-// the table's end.
-void TableBuilder::nextRow(Open &open)
+// time made a long table quadratic. So the rows the caller knows of are made
+// together: a table read in one batch is made whole at its first row, a
+// longer one a batch at a time.
+void TableBuilder::nextRow(Open &open, int rowsKnown)
 {
     ++open.rowIndex;
     QTextTable &table = *open.table;
     if (open.rowIndex < table.rows())
         return;
-    table.appendRows(std::clamp(open.rowIndex / 8, 1, 256)); // few left over: removing rows is slow
+    table.appendRows(qMax(1, rowsKnown));
 }
 
 void TableBuilder::dropSpareRows(Open &open)
@@ -182,7 +203,8 @@ void TableBuilder::placeCells(Open &open)
         open.last.push_back(last);
         if (last > column)
             table.mergeCells(r, column, 1, last - column + 1);
-        formatted.emplace_back(table.cellAt(r, column), k);
+        if (!givesNothing(cells[k]))
+            formatted.emplace_back(table.cellAt(r, column), k);
         column = last + 1;
     }
     // A cell whose definition changes nothing keeps its format untouched.

@@ -32,10 +32,15 @@ public:
     TableBuilder &operator=(const TableBuilder &) = delete;
     ~TableBuilder(); // tables left open lose the rows made ahead for them
 
+    // Whether a row of level `depth` beginning now needs rows made for it:
+    // it opens a table, or the open one has no row left made ahead.
+    bool needsRows(int depth) const;
     // A row of nesting level `depth` begins: a new table at the cursor when
     // none is open at that level, else the next row of the open one. The
-    // cursor goes to the row's first cell.
-    void startRow(QTextCursor &cursor, const RowDefinition &row, int depth);
+    // cursor goes to the row's first cell. `rowsKnown` is how many rows of
+    // the table, this one included, the caller already knows are coming:
+    // they are made at once when rows are needed.
+    void startRow(QTextCursor &cursor, const RowDefinition &row, int depth, int rowsKnown = 1);
     void nextCell(QTextCursor &cursor, int depth);
     void endRow(int depth);
     // The cursor goes to the paragraph after the table.
@@ -57,7 +62,7 @@ private:
     void addEdges(Open &open, const RowDefinition &row);
     void placeCells(Open &open);
     void setWidths(Open &open);
-    void nextRow(Open &open);
+    void nextRow(Open &open, int rowsKnown);
     void dropSpareRows(Open &open);
 
     std::vector<Open> open_;

@@ -148,13 +148,20 @@ void LazyDocumentLayout::scanTables() const
         unit.rows = table->rows();
         unit.columns = table->columns();
         unit.padding = fixed(unit.format.cellPadding());
-        unit.cellStart.reserve(size_t(unit.rows) * size_t(unit.columns) + 1);
-        for (int r = 0; r < unit.rows; ++r) {
-            for (int c = 0; c < unit.columns; ++c)
-                unit.cellStart.push_back(doc->findBlock(table->cellAt(r, c).firstPosition()).blockNumber());
-        }
-        unit.firstBlock = unit.cellStart.front();
+        const size_t cells = size_t(unit.rows) * size_t(unit.columns);
+        unit.firstBlock = doc->findBlock(table->firstPosition()).blockNumber();
         unit.endBlock = doc->findBlock(table->lastPosition()).blockNumber() + 1;
+        unit.cellStart.reserve(cells + 1);
+        if (size_t(unit.endBlock - unit.firstBlock) == cells) {
+            // A paragraph a cell, as most tables have: no cell to look up.
+            for (size_t cell = 0; cell < cells; ++cell)
+                unit.cellStart.push_back(unit.firstBlock + int(cell));
+        } else {
+            for (int r = 0; r < unit.rows; ++r) {
+                for (int c = 0; c < unit.columns; ++c)
+                    unit.cellStart.push_back(doc->findBlock(table->cellAt(r, c).firstPosition()).blockNumber());
+            }
+        }
         unit.cellStart.push_back(unit.endBlock);
         unit.edges = columnEdges(unit.format, unit.columns);
         const int index = int(tables_.size());

@@ -199,6 +199,82 @@ private slots:
         check(reread);
     }
 
+    // A table longer than the reader hands over at once reaches the
+    // document over several hand-overs: rows are made for each hand-over
+    // together, and none is lost, doubled or left empty at the end, with a
+    // column split near the end, or cells joined across rows (after which
+    // rows keep to the columns there are).
+    void tableOverSeveralHandOvers_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("textLength");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("many small cells, joined") << 24000 << 10 << 1 << true;
+        QTest::newRow("long cells, a split") << 3000 << 2 << 500 << false;
+        QTest::newRow("long cells, joined") << 3000 << 2 << 500 << true;
+    }
+    void tableOverSeveralHandOvers()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(int, textLength);
+        QFETCH(bool, joins);
+        const int split = joins ? -1 : rows - 3; // its last cell is split in two
+        auto text = [&](int r, int c) {
+            QByteArray t = "r" + QByteArray::number(r) + "c" + QByteArray::number(c);
+            return t + QByteArray(qMax(0, textLength - int(t.size())), 'x');
+        };
+        auto joinsAbove = [&](int r) { return joins && r % 1500 == 1; };
+        QByteArray body;
+        for (int r = 0; r < rows; ++r) {
+            body += "\\trowd";
+            const int cells = r == split ? columns + 1 : columns;
+            for (int c = 0; c < cells; ++c) {
+                if (c == 0)
+                    body += joins && r % 1500 == 0 ? "\\clvmgf" : joinsAbove(r) ? "\\clvmrg" : "";
+                const int edge = r == split && c == columns - 1 ? 900 * columns - 400 : 900 * qMin(c + 1, columns);
+                body += "\\cellx" + QByteArray::number(edge);
+            }
+            body += "\\pard\\intbl ";
+            for (int c = 0; c < cells; ++c)
+                body += (c == 0 && joinsAbove(r) ? QByteArray() : text(r, c)) + "\\cell ";
+            body += "\\row\n";
+        }
+        body += "\\pard end\\par";
+        QTextDocument document;
+        QTextCursor at(&document);
+        rtf::insertRtf(at, kHeader + body + "}", QTextCharFormat());
+        const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+        QCOMPARE(frames.size(), 1);
+        auto *table = qobject_cast<QTextTable *>(frames.front());
+        QVERIFY(table);
+        QCOMPARE(table->rows(), rows);
+        QCOMPARE(table->columns(), joins ? columns : columns + 1);
+        auto cellText = [&](const QTextTableCell &cell) { // a paragraph each
+            return cell.firstCursorPosition().block().text().toLatin1();
+        };
+        for (int r = 0; r < rows; ++r) {
+            const QTextTableCell first = table->cellAt(r, 0);
+            if (joinsAbove(r))
+                QCOMPARE(first.row(), r - 1);
+            else
+                QCOMPARE(cellText(first), text(r, 0));
+            for (int c = 1; c < columns; ++c)
+                QCOMPARE(cellText(table->cellAt(r, c)), text(r, c));
+            if (joins)
+                continue;
+            const QTextTableCell last = table->cellAt(r, columns);
+            if (r == split) {
+                QCOMPARE(last.columnSpan(), 1);
+                QCOMPARE(cellText(last), text(r, columns));
+            } else {
+                QCOMPARE(last.column(), columns - 1); // the split column's left part covers it
+            }
+        }
+        QCOMPARE(document.lastBlock().text(), QStringLiteral("end"));
+    }
+
     // Qt lays a nested table out again for each table around it, so a file
     // nesting tables dozens deep would freeze the window that shows it: the
     // levels past the eighth are read into the eighth, and no text is lost.
