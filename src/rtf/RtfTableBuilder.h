@@ -40,7 +40,7 @@ public:
     // cursor goes to the row's first cell. `rowsKnown` is how many rows of
     // the table, this one included, the caller already knows are coming:
     // they are made at once when rows are needed.
-    void startRow(QTextCursor &cursor, const RowDefinition &row, int depth, int rowsKnown = 1);
+    void startRow(QTextCursor &cursor, const RowDefinition &row, int depth, int rowsKnown);
     void nextCell(QTextCursor &cursor, int depth);
     void endRow(int depth);
     // The cursor goes to the paragraph after the table.
