@@ -213,6 +213,20 @@ using namespace reading;
 
 namespace {
 
+// Batches waiting at most for the applying thread: bounds the memory.
+constexpr size_t kQueuedBatches = 8;
+
+// Auto reads large inputs on two threads, small ones on this one.
+ReadMode chosenMode(ReadMode mode, qint64 size)
+{
+    if (mode != ReadMode::Auto)
+        return mode;
+    return size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
+}
+
+// What is left to read of a device; 0 for a pipe, whose size is unknown.
+qint64 sizeLeft(const QIODevice &device) { return device.isSequential() ? 0 : device.size() - device.pos(); }
+
 // Runs `reader` on a second thread while `take` hands its batches on, on
 // this one. False when no thread is to be had: nothing was read. What either
 // thread throws (out of memory, a sink that stops the read) is rethrown here
@@ -256,7 +270,7 @@ bool runOnTwoThreads(Reader &reader, EditQueue &queue, Take take)
 bool readOnTwoThreads(EditApplier &applier, const QTextCursor &cursor, Tokenizer &tokens,
                       const QTextCharFormat &baseFormat, PageSetup &page)
 {
-    EditQueue queue(8); // batches waiting at most: bounds the memory
+    EditQueue queue(kQueuedBatches);
     Reader reader(queue, cursor, tokens, baseFormat);
     if (!runOnTwoThreads(reader, queue, [&](EditBatch &batch) { applier.take(batch); }))
         return false;
@@ -270,9 +284,7 @@ void read(QTextCursor &cursor, Tokenizer &tokens, qint64 size, const QTextCharFo
     const bool wholeDocument = cursor.document()->isEmpty();
     PageSetup page;
     EditApplier applier(cursor);
-    if (mode == ReadMode::Auto)
-        mode = size >= kTwoThreadsFrom ? ReadMode::TwoThreads : ReadMode::OneThread;
-    if (mode != ReadMode::TwoThreads || !readOnTwoThreads(applier, cursor, tokens, baseFormat, page)) {
+    if (chosenMode(mode, size) != ReadMode::TwoThreads || !readOnTwoThreads(applier, cursor, tokens, baseFormat, page)) {
         Reader reader(applier, cursor, tokens, baseFormat);
         reader.run();
         page = reader.pageSetup();
@@ -295,18 +307,15 @@ void readRtf(QTextCursor &cursor, QIODevice &device, const QTextCharFormat &base
              const StreamWindow &window)
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
-    read(cursor, tokens, device.isSequential() ? 0 : device.size() - device.pos(), baseFormat, mode);
+    read(cursor, tokens, sizeLeft(device), baseFormat, mode);
 }
 
 PageSetup readRtfEdits(QIODevice &device, EditSink &sink, const QTextCursor &cursor, const QTextCharFormat &baseFormat,
                        ReadMode mode, const StreamWindow &window)
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
-    if (mode == ReadMode::Auto)
-        mode = !device.isSequential() && device.size() - device.pos() >= kTwoThreadsFrom ? ReadMode::TwoThreads
-                                                                                         : ReadMode::OneThread;
-    if (mode == ReadMode::TwoThreads) {
-        EditQueue queue(8);
+    if (chosenMode(mode, sizeLeft(device)) == ReadMode::TwoThreads) {
+        EditQueue queue(kQueuedBatches);
         Reader reader(queue, cursor, tokens, baseFormat);
         if (runOnTwoThreads(reader, queue, [&](EditBatch &batch) { sink.take(batch); }))
             return reader.pageSetup();
@@ -320,13 +329,10 @@ void readRtfText(QIODevice &device, EditSink &sink, bool baseIsGlyphFont, ReadMo
                  const StreamWindow &window)
 {
     Tokenizer tokens(device, window.lowWater, window.chunk);
-    if (mode == ReadMode::Auto)
-        mode = !device.isSequential() && device.size() - device.pos() >= kTwoThreadsFrom ? ReadMode::TwoThreads
-                                                                                         : ReadMode::OneThread;
-    if (mode == ReadMode::TwoThreads) {
+    if (chosenMode(mode, sizeLeft(device)) == ReadMode::TwoThreads) {
         // The reading thread reads and decodes; the sink's work (the text's
         // encoding and writing) overlaps with it on the calling one.
-        EditQueue queue(8);
+        EditQueue queue(kQueuedBatches);
         Reader reader(queue, tokens, baseIsGlyphFont);
         if (runOnTwoThreads(reader, queue, [&](EditBatch &batch) { sink.take(batch); }))
             return;

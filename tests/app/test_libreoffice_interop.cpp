@@ -397,16 +397,7 @@ private slots:
         QString error;
         QVERIFY2(box.SaveFile(saved, &error), qPrintable(error));
 
-        const QString converted = convertWithLibreOffice(saved, QStringLiteral("fodt"));
-        QVERIFY(!converted.isEmpty());
-        FlatOdfReader reader;
-        QVERIFY2(reader.read(converted, &error), qPrintable(error));
-        QList<OdfParagraph> paragraphs = reader.paragraphs();
-        while (!paragraphs.isEmpty() && paragraphs.last().chars.isEmpty())
-            paragraphs.removeLast();
-        QCOMPARE(paragraphs.size(), expected.size());
-        for (int i = 0; i < expected.size(); ++i)
-            compareParagraph(i, expected.at(i), paragraphs.at(i));
+        compareWithLibreOffice(saved, expected);
     }
 
     // --convert-to odt (Qt's own OpenDocument writer) gives LibreOffice the
@@ -438,16 +429,9 @@ private slots:
         const QString odt = dir_.filePath(QStringLiteral("for-odt.odt"));
         QVERIFY(QFile::exists(odt));
 
-        const QString converted = convertWithLibreOffice(odt, QStringLiteral("fodt"));
-        QVERIFY(!converted.isEmpty());
-        FlatOdfReader reader;
-        QVERIFY2(reader.read(converted, &error), qPrintable(error));
-        QList<OdfParagraph> paragraphs = reader.paragraphs();
-        while (!paragraphs.isEmpty() && paragraphs.last().chars.isEmpty())
-            paragraphs.removeLast();
-        QCOMPARE(paragraphs.size(), expected.size());
-        for (int i = 0; i < expected.size(); ++i)
-            compareParagraph(i, expected.at(i), paragraphs.at(i));
+        compareWithLibreOffice(odt, expected);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString table = dir_.filePath(QStringLiteral("table.TLO"));
         QFile file(table);
@@ -673,6 +657,23 @@ private:
             return QString();
         }
         return output;
+    }
+
+    // LibreOffice reads `file` as the paragraphs expected, each with its text
+    // and its characters' looks (empty paragraphs at the end aside).
+    void compareWithLibreOffice(const QString &file, const QList<Paragraph> &expected)
+    {
+        const QString converted = convertWithLibreOffice(file, QStringLiteral("fodt"));
+        QVERIFY(!converted.isEmpty());
+        FlatOdfReader reader;
+        QString error;
+        QVERIFY2(reader.read(converted, &error), qPrintable(error));
+        QList<OdfParagraph> paragraphs = reader.paragraphs();
+        while (!paragraphs.isEmpty() && paragraphs.last().chars.isEmpty())
+            paragraphs.removeLast();
+        QCOMPARE(paragraphs.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            compareParagraph(i, expected.at(i), paragraphs.at(i));
     }
 
     static void compareParagraph(int index, const Paragraph &expected, const OdfParagraph &actual)

@@ -146,13 +146,8 @@ void RtfConversionTest::sameBytesAsTheWindowsSave()
     QString error;
     QCOMPARE(convert(path, target, &error), RtfConversionResult::Written);
     const QByteArray written = readFileBytes(target);
-    if (written != expected) {
-        const qsizetype at = firstDifference(written, expected);
-        QFAIL(qPrintable(QStringLiteral("differs at byte %1:\n%2\n---\n%3")
-                             .arg(at)
-                             .arg(QString::fromLatin1(written.mid(qMax<qsizetype>(0, at - 60), 160)),
-                                  QString::fromLatin1(expected.mid(qMax<qsizetype>(0, at - 60), 160)))));
-    }
+    if (written != expected)
+        QFAIL(qPrintable(byteDifference(written, expected)));
 }
 
 void RtfConversionTest::everyFileIsWrittenAsTheWindowSavesIt_data()

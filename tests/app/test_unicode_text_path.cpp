@@ -187,13 +187,8 @@ void UnicodeTextPathTest::sameTextAsTheDocument()
     qint64 unmapped = -1;
     QCOMPARE(convertToUnicodeText(sampleMap(), path, target, &error, &unmapped), TextConversionResult::Written);
     const QByteArray written = readFileBytes(target);
-    if (written != expected) {
-        const qsizetype at = firstDifference(written, expected);
-        QFAIL(qPrintable(QStringLiteral("differs at byte %1:\n%2\n---\n%3")
-                             .arg(at)
-                             .arg(QString::fromUtf8(written.mid(qMax<qsizetype>(0, at - 40), 120)),
-                                  QString::fromUtf8(expected.mid(qMax<qsizetype>(0, at - 40), 120)))));
-    }
+    if (written != expected)
+        QFAIL(qPrintable(byteDifference(written, expected)));
     QCOMPARE(unmapped, expectedUnmapped);
 }
 

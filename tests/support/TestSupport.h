@@ -63,6 +63,17 @@ qsizetype firstDifference(const Text &a, const Text &b)
     return at;
 }
 
+// A failure message for two outputs that should be the same bytes: where
+// they part, with the text around that place in each.
+inline QString byteDifference(const QByteArray &written, const QByteArray &expected)
+{
+    const qsizetype at = firstDifference(written, expected);
+    const qsizetype from = qMax<qsizetype>(0, at - 60);
+    return QStringLiteral("differs at byte %1:\n%2\n---\n%3")
+        .arg(at)
+        .arg(QString::fromUtf8(written.mid(from, 160)), QString::fromUtf8(expected.mid(from, 160)));
+}
+
 inline void writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
